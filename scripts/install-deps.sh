@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Installs what a fresh Debian 12 machine lacks to build and test jwtgen:
+# the amd64 toolchain and libraries, their i386 twins for the 32-bit build,
+# and mingw-w64 with Wine for the Windows pieces. Safe to run again: it
+# installs only packages that are missing.
+set -euo pipefail
+
+packages=(
+    build-essential cmake pkg-config clang libclang-rt-14-dev llvm
+    libjwt-dev libjansson-dev libssl-dev openssl
+    libgtest-dev libbenchmark-dev valgrind python3
+    g++-multilib libjwt-dev:i386 libjansson-dev:i386 libssl-dev:i386
+    libgtest-dev:i386 libc6-dbg:i386
+    g++-mingw-w64-i686 wine wine32:i386
+)
+
+sudo_cmd=()
+if [ "$(id -u)" -ne 0 ]; then
+    sudo_cmd=(sudo)
+fi
+
+if ! dpkg --print-foreign-architectures | grep -qx i386; then
+    "${sudo_cmd[@]}" dpkg --add-architecture i386
+fi
+
+missing=()
+for p in "${packages[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+        missing+=("$p")
+    fi
+done
+
+if [ "${#missing[@]}" -eq 0 ]; then
+    exit 0
+fi
+
+echo "installing: ${missing[*]}" >&2
+export DEBIAN_FRONTEND=noninteractive
+"${sudo_cmd[@]}" apt-get update -q
+"${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"

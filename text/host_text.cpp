@@ -1,0 +1,204 @@
+#include "text/host_text.h"
+
+#include <stdlib.h>
+#include <string.h>
+
+#include <openssl/crypto.h>
+
+#include "text/platform.h"
+
+namespace JWT {
+namespace {
+
+constexpr HostChar kByteOrderMark = 0xFEFF;
+constexpr HostChar kSwappedByteOrderMark = 0xFFFE;
+
+// Room for length units and a terminator, zero-filled; null when the
+// count cannot be represented or memory is exhausted.
+HostChar* AllocateHost(size_t length)
+{
+    if (length >= SIZE_MAX / sizeof(HostChar))
+        return nullptr;
+    return static_cast<HostChar*>(calloc(length + 1, sizeof(HostChar)));
+}
+
+} // namespace
+
+size_t HostLength(const HostChar* text)
+{
+    if (text == nullptr)
+        return 0;
+    size_t length = 0;
+    while (text[length] != 0)
+        ++length;
+    return length;
+}
+
+void ReleaseSecretHostText(HostChar* text)
+{
+    if (text == nullptr)
+        return;
+    OPENSSL_cleanse(text, HostLength(text) * sizeof(HostChar));
+    free(text);
+}
+
+NarrowText::NarrowText(NarrowText&& other) noexcept
+    : m_text(other.m_text), m_size(other.m_size), m_secret(other.m_secret), m_result(other.m_result)
+{
+    other.m_text = nullptr;
+    other.m_size = 0;
+}
+
+NarrowText& NarrowText::operator=(NarrowText&& other) noexcept
+{
+    if (this != &other) {
+        Release();
+        m_text = other.m_text;
+        m_size = other.m_size;
+        m_secret = other.m_secret;
+        m_result = other.m_result;
+        other.m_text = nullptr;
+        other.m_size = 0;
+    }
+    return *this;
+}
+
+NarrowText::~NarrowText() { Release(); }
+
+void NarrowText::Release()
+{
+    if (m_text != nullptr && m_secret)
+        OPENSSL_cleanse(m_text, m_size);
+    free(m_text);
+    m_text = nullptr;
+    m_size = 0;
+}
+
+HostText::~HostText() { free(m_text); }
+
+NarrowText HostToNarrow(const HostChar* text, bool secret)
+{
+    NarrowText narrow;
+    narrow.m_secret = secret;
+
+    size_t length = HostLength(text);
+    if (length == 0) {
+        narrow.m_text = static_cast<char*>(calloc(1, 1));
+        narrow.m_result = narrow.m_text != nullptr ? TextResult::Ok : TextResult::NoMemory;
+        return narrow;
+    }
+
+    const HostChar* span = text;
+    if (span[0] == kByteOrderMark || span[0] == kSwappedByteOrderMark) {
+        ++span;
+        --length;
+    }
+    if (length > INT32_MAX)
+        return narrow;
+    const int32_t units = static_cast<int32_t>(length);
+
+    const int32_t needed = Platform::WideToAnsi(span, units, nullptr, 0);
+    if (needed <= 0)
+        return narrow;
+
+    char* buffer = static_cast<char*>(calloc(static_cast<size_t>(needed) + 1, 1));
+    if (buffer == nullptr) {
+        narrow.m_result = TextResult::NoMemory;
+        return narrow;
+    }
+    narrow.m_text = buffer;
+    narrow.m_size = static_cast<size_t>(needed);
+    if (Platform::WideToAnsi(span, units, buffer, needed) <= 0) {
+        narrow.Release();
+        return narrow;
+    }
+    narrow.m_result = TextResult::Ok;
+    return narrow;
+}
+
+HostText NarrowToHost(const char* text, size_t length)
+{
+    HostText host;
+    if (text == nullptr || length == 0 || length > INT32_MAX)
+        return host;
+    for (size_t i = 0; i < length; ++i) {
+        if (static_cast<unsigned char>(text[i]) >= 0x80)
+            return host;
+    }
+
+    const int32_t bytes = static_cast<int32_t>(length);
+    const int32_t needed = Platform::Utf8ToWide(text, bytes, nullptr, 0);
+    if (needed <= 0)
+        return host;
+
+    HostChar* buffer = AllocateHost(static_cast<size_t>(needed));
+    if (buffer == nullptr) {
+        host.m_result = TextResult::NoMemory;
+        return host;
+    }
+    if (Platform::Utf8ToWide(text, bytes, buffer, needed) <= 0) {
+        free(buffer);
+        return host;
+    }
+    host.m_text = buffer;
+    host.m_result = TextResult::Ok;
+    return host;
+}
+
+HostText NarrowToHost(const char* text)
+{
+    return NarrowToHost(text, text != nullptr ? strlen(text) : 0);
+}
+
+TextResult StoreResultText(HostChar*& resultText, const HostChar* text)
+{
+    const size_t length = HostLength(text);
+    if (length == 0)
+        return TextResult::NoText;
+
+    free(resultText);
+    resultText = nullptr;
+
+    HostChar* copy = AllocateHost(length);
+    if (copy == nullptr)
+        return TextResult::NoMemory;
+    memcpy(copy, text, length * sizeof(HostChar));
+    resultText = copy;
+    return TextResult::Ok;
+}
+
+const HostChar* CopyHostText(HostChar*& slot, const HostChar* text)
+{
+    const size_t length = HostLength(text);
+    if (length == 0)
+        return nullptr;
+
+    HostChar* copy = AllocateHost(length);
+    if (copy == nullptr)
+        return nullptr;
+    memcpy(copy, text, length * sizeof(HostChar));
+
+    ReleaseSecretHostText(slot);
+    slot = copy;
+    return copy;
+}
+
+int32_t HandOutText(HostChar*& resultText, const char* text, size_t length, const HostChar** out)
+{
+    const HostText host = NarrowToHost(text, length);
+    if (host.result() == TextResult::NoMemory)
+        return JWT_ERR_NO_MEMORY;
+
+    switch (StoreResultText(resultText, host.get())) {
+    case TextResult::Ok:
+        *out = resultText;
+        return JWT_OK;
+    case TextResult::NoMemory:
+        return JWT_ERR_NO_MEMORY;
+    case TextResult::NoText:
+        break;
+    }
+    return JWT_ERR_TEXT;
+}
+
+} // namespace JWT

@@ -1,0 +1,30 @@
+// The platform seam of the text bridge: the two code-page conversions the
+// module needs, shaped after the Win32 calls they stand for. Under Windows
+// they are those calls; elsewhere they are our own layer, in which the
+// system ANSI code page is UTF-8 (as on Windows set to the UTF-8 ANSI code
+// page). Nothing else in the module knows which platform it is on.
+#ifndef JWTGEN_TEXT_PLATFORM_H
+#define JWTGEN_TEXT_PLATFORM_H
+
+#include <stdint.h>
+
+#include <jwtgen/jwtgen.h>
+
+namespace JWT {
+namespace Platform {
+
+// WideCharToMultiByte(CP_ACP, 0, source, sourceUnits, target, targetBytes,
+// NULL, NULL). With targetBytes 0 it measures. Returns the number of bytes
+// written (or needed), or 0 on failure: sourceUnits of 0 or less, or a
+// target too small for the whole result.
+int32_t WideToAnsi(const HostChar* source, int32_t sourceUnits, char* target, int32_t targetBytes);
+
+// MultiByteToWideChar(CP_UTF8, 0, source, sourceBytes, target, targetUnits).
+// With targetUnits 0 it measures. Returns the number of code units written
+// (or needed), or 0 on failure, as above.
+int32_t Utf8ToWide(const char* source, int32_t sourceBytes, HostChar* target, int32_t targetUnits);
+
+} // namespace Platform
+} // namespace JWT
+
+#endif
