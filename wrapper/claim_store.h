@@ -1,0 +1,20 @@
+// Storing integer and boolean claims with the rule that a present value is
+// read as a 32-bit integer and counts as absent when that reading is -1.
+// The token library reads the value at the width of its long, which is 64
+// bits on some platforms, so the rule is applied here for every width.
+#ifndef JWTGEN_WRAPPER_CLAIM_STORE_H
+#define JWTGEN_WRAPPER_CLAIM_STORE_H
+
+#include <stdint.h>
+
+#include <jwt.h>
+
+namespace JWT {
+
+// Returns 0, EINVAL (no or empty name, or a value the claim set refuses),
+// EEXIST (present and not replaceable) or ENOMEM.
+int AddIntegerOrBoolean(jwt_t* token, const char* name, bool boolean, int32_t value);
+
+} // namespace JWT
+
+#endif

@@ -1,0 +1,87 @@
+// CJWTGenWrapper: the implementation behind IJWTGenerator. It owns the token
+// object with its claim set, the result buffer through which text is handed
+// out, the key text, and the signing state.
+#ifndef JWTGEN_WRAPPER_GEN_WRAPPER_H
+#define JWTGEN_WRAPPER_GEN_WRAPPER_H
+
+#include <stdint.h>
+
+#include <string>
+
+#include <jwt.h>
+
+#include <jwtgen/jwtgen.h>
+
+#include "wrapper/signer.h"
+
+namespace JWT {
+
+class CJWTGenWrapper final : public IJWTGenerator {
+public:
+    CJWTGenWrapper() noexcept;
+    CJWTGenWrapper(const CJWTGenWrapper&) = delete;
+    CJWTGenWrapper& operator=(const CJWTGenWrapper&) = delete;
+
+    // Registered claims.
+    int32_t JWTGEN_CALL SetSubject(const HostChar* subject) override;
+    int32_t JWTGEN_CALL GetSubject(const HostChar** subject) override;
+    int32_t JWTGEN_CALL SetIssuer(const HostChar* issuer) override;
+    int32_t JWTGEN_CALL GetIssuer(const HostChar** issuer) override;
+    int32_t JWTGEN_CALL SetAudience(const HostChar* audience) override;
+    int32_t JWTGEN_CALL GetAudience(const HostChar** audience) override;
+    int32_t JWTGEN_CALL SetExpiration(int32_t value) override;
+    int32_t JWTGEN_CALL GetExpiration(int32_t* value) override;
+    int32_t JWTGEN_CALL SetNotBefore(int32_t value) override;
+    int32_t JWTGEN_CALL GetNotBefore(int32_t* value) override;
+    int32_t JWTGEN_CALL SetIssuedAt(int32_t value) override;
+    int32_t JWTGEN_CALL GetIssuedAt(int32_t* value) override;
+    int32_t JWTGEN_CALL SetJWTId(const HostChar* id) override;
+    int32_t JWTGEN_CALL GetJWTId(const HostChar** id) override;
+
+    // Custom claims.
+    using IJWTGenerator::AddClaim;
+    using IJWTGenerator::GetClaim;
+    int32_t JWTGEN_CALL AddClaim(const HostChar* name, Boolean value) override;
+    int32_t JWTGEN_CALL AddClaim(const HostChar* name, int32_t value) override;
+    int32_t JWTGEN_CALL AddClaim(const HostChar* name, const HostChar* value) override;
+    int32_t JWTGEN_CALL AddClaim(const HostChar* claimsJson) override;
+    int32_t JWTGEN_CALL GetClaim(const HostChar* name, Boolean* value) override;
+    int32_t JWTGEN_CALL GetClaim(const HostChar* name, int32_t* value) override;
+    int32_t JWTGEN_CALL GetClaim(const HostChar* name, const HostChar** value) override;
+    int32_t JWTGEN_CALL DeleteClaim(const HostChar* name) override;
+
+    // Token output.
+    using IJWTGenerator::GenerateToken;
+    int32_t JWTGEN_CALL GenerateToken(const HostChar** token, Boolean encoded) override;
+
+    // Key and algorithm.
+    int32_t JWTGEN_CALL SetKey(const HostChar* key) override;
+    int32_t JWTGEN_CALL GetKey(const HostChar** key) override;
+    int32_t JWTGEN_CALL SetAlgorithm(int32_t code) override;
+    int32_t JWTGEN_CALL GetAlgorithm(int32_t* code) override;
+
+    // Releases everything the generator owns, then the object itself.
+    int32_t JWTGEN_CALL Destroy() override;
+
+private:
+    ~CJWTGenWrapper();
+
+    int32_t SetTextClaim(const char* name, const HostChar* value);
+    // A string claim's text; with objects, an object claim's JSON text too.
+    int32_t GetTextClaim(const char* name, const HostChar** value, bool objects);
+    int32_t SetIntegerClaim(const char* name, int32_t value);
+    int32_t GetIntegerClaim(const char* name, int32_t* value);
+    int32_t AddNumericClaim(const char* name, bool boolean, int32_t value);
+    int32_t HandOut(const char* text, size_t length, const HostChar** out);
+    int32_t ProduceToken(bool encoded, const HostChar** token);
+
+    jwt_t* m_token = nullptr;
+    HostChar* m_resultText = nullptr;
+    HostChar* m_keyText = nullptr;
+    CSigner m_signer;
+    std::string m_tokenText;  // reused between tokens
+};
+
+} // namespace JWT
+
+#endif

@@ -1,0 +1,59 @@
+// The key text and the algorithm. SetKey only stores the text; SetAlgorithm
+// converts it and loads it with the algorithm into the signing state, after
+// removing whatever key was loaded before.
+#include <errno.h>
+
+#include "text/host_text.h"
+#include "wrapper/gen_wrapper.h"
+#include "wrapper/status.h"
+
+namespace JWT {
+
+int32_t CJWTGenWrapper::SetKey(const HostChar* key)
+{
+    if (HostLength(key) == 0) {
+        ReleaseSecretHostText(m_keyText);
+        m_keyText = nullptr;
+        return JWT_OK;
+    }
+    if (CopyHostText(m_keyText, key) == nullptr)
+        return JWT_ERR_NO_MEMORY;
+    return JWT_OK;
+}
+
+int32_t CJWTGenWrapper::GetKey(const HostChar** key)
+{
+    if (key == nullptr)
+        return JWT_ERR_INVALID;
+    *key = m_keyText;
+    return JWT_OK;
+}
+
+int32_t CJWTGenWrapper::SetAlgorithm(int32_t code)
+{
+    if (m_token == nullptr)
+        return JWT_ERR_NO_TOKEN;
+    m_signer.Unload();
+    if (code < JWT_ALGORITHM_HS256 || code > JWT_ALGORITHM_TERM)
+        return JWT_OK;
+    if (HostLength(m_keyText) == 0)
+        return JWT_ERR_NO_KEY;
+
+    const NarrowText key = HostToNarrow(m_keyText, true);
+    if (key.result() == TextResult::NoMemory)
+        return JWT_ERR_NO_MEMORY;
+    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(key.get());
+    return MapLibraryResult(m_signer.Load(code, bytes, key.get() != nullptr ? key.size() : 0));
+}
+
+int32_t CJWTGenWrapper::GetAlgorithm(int32_t* code)
+{
+    if (m_token == nullptr)
+        return JWT_ERR_NO_TOKEN;
+    if (code == nullptr)
+        return JWT_ERR_INVALID;
+    *code = m_signer.Algorithm();
+    return JWT_OK;
+}
+
+} // namespace JWT

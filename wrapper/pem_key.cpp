@@ -1,0 +1,96 @@
+#include "wrapper/pem_key.h"
+
+#include <string.h>
+
+#include <openssl/bio.h>
+#include <openssl/crypto.h>
+#include <openssl/err.h>
+#include <openssl/pem.h>
+#include <openssl/x509.h>
+
+namespace JWT {
+namespace {
+
+// One PEM block as PEM_read_bio hands it out; the decoded bytes are key
+// material and are cleansed.
+struct PemBlock {
+    char* name = nullptr;
+    char* header = nullptr;
+    unsigned char* data = nullptr;
+    long length = 0;
+
+    PemBlock() = default;
+    PemBlock(const PemBlock&) = delete;
+    PemBlock& operator=(const PemBlock&) = delete;
+    ~PemBlock()
+    {
+        OPENSSL_free(name);
+        OPENSSL_free(header);
+        OPENSSL_clear_free(data, static_cast<size_t>(length > 0 ? length : 0));
+    }
+};
+
+EVP_PKEY* DecodePkcs8(const unsigned char* der, long length)
+{
+    const unsigned char* cursor = der;
+    PKCS8_PRIV_KEY_INFO* info = d2i_PKCS8_PRIV_KEY_INFO(nullptr, &cursor, length);
+    if (info == nullptr)
+        return nullptr;
+    EVP_PKEY* key = EVP_PKCS82PKEY_ex(info, nullptr, nullptr);
+    PKCS8_PRIV_KEY_INFO_free(info);
+    return key;
+}
+
+EVP_PKEY* DecodeTraditional(int type, const unsigned char* der, long length)
+{
+    const unsigned char* cursor = der;
+    return d2i_PrivateKey_ex(type, nullptr, &cursor, length, nullptr, nullptr);
+}
+
+// A traditional block encrypted under a pass phrase says so in its header
+// ("Proc-Type: 4,ENCRYPTED").
+bool IsEncrypted(const PemBlock& block)
+{
+    return block.header != nullptr && block.header[0] != '\0';
+}
+
+} // namespace
+
+EVP_PKEY* ReadPrivateKeyPem(const unsigned char* text, size_t length)
+{
+    if (text == nullptr || length == 0 || length > INT32_MAX)
+        return nullptr;
+    BIO* bio = BIO_new_mem_buf(text, static_cast<int>(length));
+    if (bio == nullptr)
+        return nullptr;
+
+    // The reader leaves "no start line" and decoder errors on the thread's
+    // error queue; they are dropped, and whatever the host had queued stays.
+    ERR_set_mark();
+    EVP_PKEY* key = nullptr;
+    bool stop = false;
+    while (!stop && key == nullptr) {
+        PemBlock block;
+        if (!PEM_read_bio(bio, &block.name, &block.header, &block.data, &block.length))
+            break;
+        // Blocks that hold no private key (curve parameters, certificates)
+        // are passed over; the first private key decides.
+        if (strcmp(block.name, PEM_STRING_PKCS8INF) == 0) {
+            key = DecodePkcs8(block.data, block.length);
+            stop = true;
+        } else if (strcmp(block.name, PEM_STRING_RSA) == 0) {
+            key = IsEncrypted(block) ? nullptr : DecodeTraditional(EVP_PKEY_RSA, block.data, block.length);
+            stop = true;
+        } else if (strcmp(block.name, PEM_STRING_ECPRIVATEKEY) == 0) {
+            key = IsEncrypted(block) ? nullptr : DecodeTraditional(EVP_PKEY_EC, block.data, block.length);
+            stop = true;
+        } else if (strcmp(block.name, PEM_STRING_PKCS8) == 0) {
+            stop = true;  // encrypted PKCS #8: needs a pass phrase
+        }
+    }
+    BIO_free(bio);
+    ERR_pop_to_mark();
+    return key;
+}
+
+} // namespace JWT

@@ -1,0 +1,230 @@
+#include "wrapper/signer.h"
+
+#include <errno.h>
+#include <string.h>
+
+#include <openssl/core_names.h>
+#include <openssl/ec.h>
+#include <openssl/err.h>
+#include <openssl/params.h>
+
+#include "wrapper/base64url.h"
+#include "wrapper/pem_key.h"
+
+namespace JWT {
+namespace {
+
+struct AlgorithmInfo {
+    const char* name;
+    const char* digest;
+};
+
+// Indexed by algorithm code.
+const AlgorithmInfo kAlgorithms[] = {
+    {"none", nullptr},    {"HS256", "SHA256"}, {"HS384", "SHA384"}, {"HS512", "SHA512"},
+    {"RS256", "SHA256"},  {"RS384", "SHA384"}, {"RS512", "SHA512"}, {"ES256", "SHA256"},
+    {"ES384", "SHA384"},  {"ES512", "SHA512"},
+};
+constexpr int32_t kAlgorithmCount = 10;
+
+// n, the width of R and of S: the curve's degree in whole bytes.
+size_t EcdsaHalfWidth(const EVP_PKEY* key)
+{
+    OSSL_PARAM* params = nullptr;
+    if (EVP_PKEY_todata(key, EVP_PKEY_KEY_PARAMETERS, &params) != 1)
+        return 0;
+    EC_GROUP* group = EC_GROUP_new_from_params(params, nullptr, nullptr);
+    OSSL_PARAM_free(params);
+    if (group == nullptr)
+        return 0;
+    const int degree = EC_GROUP_get_degree(group);
+    EC_GROUP_free(group);
+    return degree > 0 ? (static_cast<size_t>(degree) + 7) / 8 : 0;
+}
+
+} // namespace
+
+const char* CSigner::AlgorithmName() const { return kAlgorithms[m_algorithm].name; }
+
+const char* CSigner::DigestName() const { return kAlgorithms[m_algorithm].digest; }
+
+CSigner::Family CSigner::KeyFamily() const
+{
+    if (m_algorithm >= 1 && m_algorithm <= 3)
+        return Family::Hmac;
+    if (m_algorithm >= 4 && m_algorithm <= 6)
+        return Family::Rsa;
+    if (m_algorithm >= 7 && m_algorithm <= 9)
+        return Family::Ecdsa;
+    return Family::None;
+}
+
+int CSigner::Load(int32_t code, const unsigned char* key, size_t length)
+{
+    Unload();
+    if (code <= 0 || code >= kAlgorithmCount || key == nullptr || length == 0)
+        return EINVAL;
+    if (!m_key.Assign(key, length))
+        return ENOMEM;
+    m_algorithm = code;
+    return 0;
+}
+
+void CSigner::Unload()
+{
+    DropDerived();
+    m_key.Clear();
+    m_algorithm = 0;
+}
+
+void CSigner::DropDerived()
+{
+    EVP_MAC_CTX_free(m_mac);
+    m_mac = nullptr;
+    EVP_MD_CTX_free(m_signTemplate);
+    m_signTemplate = nullptr;
+    EVP_MD_CTX_free(m_signWork);
+    m_signWork = nullptr;
+    EVP_PKEY_free(m_privateKey);
+    m_privateKey = nullptr;
+    m_ecdsaHalf = 0;
+    if (!m_signature.empty())
+        OPENSSL_cleanse(m_signature.data(), m_signature.size());
+    m_signatureLength = 0;
+}
+
+bool CSigner::Prepare()
+{
+    switch (KeyFamily()) {
+    case Family::Hmac:
+        return m_mac != nullptr || PrepareHmac();
+    case Family::Rsa:
+    case Family::Ecdsa:
+        return m_signTemplate != nullptr || PreparePrivateKey();
+    case Family::None:
+        break;
+    }
+    return false;
+}
+
+bool CSigner::PrepareHmac()
+{
+    EVP_MAC* mac = EVP_MAC_fetch(nullptr, "HMAC", nullptr);
+    if (mac == nullptr)
+        return false;
+    m_mac = EVP_MAC_CTX_new(mac);
+    EVP_MAC_free(mac);
+    if (m_mac == nullptr)
+        return false;
+
+    OSSL_PARAM params[] = {
+        OSSL_PARAM_construct_utf8_string(OSSL_MAC_PARAM_DIGEST, const_cast<char*>(DigestName()), 0),
+        OSSL_PARAM_construct_end(),
+    };
+    if (EVP_MAC_init(m_mac, m_key.data(), m_key.size(), params) != 1) {
+        DropDerived();
+        return false;
+    }
+    return true;
+}
+
+bool CSigner::PreparePrivateKey()
+{
+    m_privateKey = ReadPrivateKeyPem(m_key.data(), m_key.size());
+    if (m_privateKey == nullptr)
+        return false;
+
+    const bool ecdsa = KeyFamily() == Family::Ecdsa;
+    if (!EVP_PKEY_is_a(m_privateKey, ecdsa ? "EC" : "RSA")) {
+        DropDerived();
+        return false;
+    }
+    if (ecdsa) {
+        m_ecdsaHalf = EcdsaHalfWidth(m_privateKey);
+        if (m_ecdsaHalf == 0) {
+            DropDerived();
+            return false;
+        }
+    }
+
+    // A context set up once with the key and digest; each signature works
+    // on a copy of it.
+    m_signTemplate = EVP_MD_CTX_new();
+    m_signWork = EVP_MD_CTX_new();
+    if (m_signTemplate == nullptr || m_signWork == nullptr ||
+        EVP_DigestSignInit_ex(m_signTemplate, nullptr, DigestName(), nullptr, nullptr, m_privateKey,
+                              nullptr) != 1) {
+        DropDerived();
+        return false;
+    }
+    return true;
+}
+
+bool CSigner::SignHmac(const unsigned char* input, size_t length)
+{
+    m_signature.resize(EVP_MAX_MD_SIZE);
+    // Re-initialising without a key starts a new MAC with the key given once.
+    if (EVP_MAC_init(m_mac, nullptr, 0, nullptr) != 1 || EVP_MAC_update(m_mac, input, length) != 1)
+        return false;
+    return EVP_MAC_final(m_mac, m_signature.data(), &m_signatureLength, m_signature.size()) == 1;
+}
+
+bool CSigner::SignWithKey(const unsigned char* input, size_t length)
+{
+    const int size = EVP_PKEY_get_size(m_privateKey);
+    if (size <= 0)
+        return false;
+    m_signature.resize(static_cast<size_t>(size));
+    m_signatureLength = m_signature.size();
+    if (EVP_MD_CTX_copy_ex(m_signWork, m_signTemplate) != 1)
+        return false;
+    // The work copy is used once: finalising it in place spares a copy of
+    // the digest state inside OpenSSL.
+    EVP_MD_CTX_set_flags(m_signWork, EVP_MD_CTX_FLAG_FINALISE);
+    return EVP_DigestSignUpdate(m_signWork, input, length) == 1 &&
+           EVP_DigestSignFinal(m_signWork, m_signature.data(), &m_signatureLength) == 1;
+}
+
+// The DER pair (R, S) rewritten as R || S, each n bytes big-endian.
+bool CSigner::RewriteEcdsa()
+{
+    const unsigned char* cursor = m_signature.data();
+    ECDSA_SIG* pair = d2i_ECDSA_SIG(nullptr, &cursor, static_cast<long>(m_signatureLength));
+    if (pair == nullptr)
+        return false;
+    const BIGNUM* r = nullptr;
+    const BIGNUM* s = nullptr;
+    ECDSA_SIG_get0(pair, &r, &s);
+
+    const size_t n = m_ecdsaHalf;
+    bool fits = static_cast<size_t>(BN_num_bytes(r)) <= n && static_cast<size_t>(BN_num_bytes(s)) <= n;
+    if (fits) {
+        if (m_signature.size() < 2 * n)
+            m_signature.resize(2 * n);
+        const int width = static_cast<int>(n);
+        fits = BN_bn2binpad(r, m_signature.data(), width) == width &&
+               BN_bn2binpad(s, m_signature.data() + n, width) == width;
+        m_signatureLength = 2 * n;
+    }
+    ECDSA_SIG_free(pair);
+    return fits;
+}
+
+bool CSigner::AppendSignature(const unsigned char* input, size_t length, std::string& out)
+{
+    ERR_set_mark();
+    bool signed_ = Prepare();
+    if (signed_) {
+        if (KeyFamily() == Family::Hmac)
+            signed_ = SignHmac(input, length);
+        else
+            signed_ = SignWithKey(input, length) && (KeyFamily() != Family::Ecdsa || RewriteEcdsa());
+    }
+    ERR_pop_to_mark();
+    if (!signed_)
+        return false;
+    AppendBase64Url(out, m_signature.data(), m_signatureLength);
+    return true;
+}
+
+} // namespace JWT

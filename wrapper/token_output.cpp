@@ -1,0 +1,76 @@
+// GenerateToken: the header and payload texts, and the two forms built from
+// them, the encoded token (compact JWS) and the readable dump.
+#include <stdlib.h>
+#include <string.h>
+
+#include "text/host_text.h"
+#include "wrapper/base64url.h"
+#include "wrapper/gen_wrapper.h"
+
+namespace JWT {
+namespace {
+
+// "typ" before "alg", no whitespace; the algorithm none has "alg" alone.
+void AppendHeader(std::string& out, const char* algorithm, bool keyed)
+{
+    out += keyed ? "{\"typ\":\"JWT\",\"alg\":\"" : "{\"alg\":\"";
+    out += algorithm;
+    out += "\"}";
+}
+
+// The claim set, sorted and compact, as the token library writes it.
+struct Payload {
+    char* text = nullptr;
+    ~Payload() { free(text); }
+};
+
+// Room for the largest signature commonly met (RSA-4096) in base64url.
+constexpr size_t kSignatureRoom = 684;
+
+} // namespace
+
+int32_t CJWTGenWrapper::ProduceToken(bool encoded, const HostChar** token)
+{
+    Payload payload;
+    payload.text = jwt_get_grants_json(m_token, nullptr);
+    if (payload.text == nullptr)
+        return JWT_ERR_GENERATE;
+    const size_t payloadLength = strlen(payload.text);
+    const bool keyed = m_signer.Algorithm() != JWT_ALGORITHM_NONE;
+
+    std::string& out = m_tokenText;
+    out.clear();
+    if (!encoded) {
+        AppendHeader(out, m_signer.AlgorithmName(), keyed);
+        out += '.';
+        out.append(payload.text, payloadLength);
+    } else {
+        std::string header;
+        AppendHeader(header, m_signer.AlgorithmName(), keyed);
+        out.reserve(Base64UrlLength(header.size()) + Base64UrlLength(payloadLength) + 2 + kSignatureRoom);
+        AppendBase64Url(out, header.data(), header.size());
+        out += '.';
+        AppendBase64Url(out, payload.text, payloadLength);
+        const size_t signingInput = out.size();
+        out += '.';
+        if (keyed && !m_signer.AppendSignature(reinterpret_cast<const unsigned char*>(out.data()), signingInput, out))
+            return JWT_ERR_GENERATE;
+    }
+    return HandOut(out.data(), out.size(), token);
+}
+
+int32_t CJWTGenWrapper::GenerateToken(const HostChar** token, Boolean encoded)
+{
+    if (m_token == nullptr)
+        return JWT_ERR_NO_TOKEN;
+    if (token == nullptr)
+        return JWT_ERR_INVALID;
+    try {
+        return ProduceToken(encoded != Boolean::False, token);
+    } catch (...) {
+        // Memory ran out while the text was built: no text could be produced.
+        return JWT_ERR_GENERATE;
+    }
+}
+
+} // namespace JWT
