@@ -3,12 +3,22 @@
 # the amd64 toolchain and libraries, their i386 twins for the 32-bit build,
 # and mingw-w64 with Wine for the Windows pieces. Safe to run again: it
 # installs only packages that are missing.
+#
+#   install-deps.sh            everything the tests need
+#   install-deps.sh --build    only what building and running on amd64 needs
 set -euo pipefail
+
+build_only=0
+if [ "${1:-}" = "--build" ]; then
+    build_only=1
+fi
 
 packages=(
     build-essential cmake pkg-config clang libclang-rt-14-dev llvm
     libjwt-dev libjansson-dev libssl-dev openssl
     libgtest-dev libbenchmark-dev valgrind python3
+)
+test_packages=(
     g++-multilib libjwt-dev:i386 libjansson-dev:i386 libssl-dev:i386
     libgtest-dev:i386 libc6-dbg:i386
     g++-mingw-w64-i686 wine wine32:i386
@@ -19,7 +29,11 @@ if [ "$(id -u)" -ne 0 ]; then
     sudo_cmd=(sudo)
 fi
 
-if ! dpkg --print-foreign-architectures | grep -qx i386; then
+if [ "$build_only" -eq 0 ]; then
+    packages+=("${test_packages[@]}")
+fi
+
+if [ "$build_only" -eq 0 ] && ! dpkg --print-foreign-architectures | grep -qx i386; then
     "${sudo_cmd[@]}" dpkg --add-architecture i386
 fi
 
