@@ -33,15 +33,20 @@ int32_t CJWTGenWrapper::SetAlgorithm(int32_t code)
 {
     if (m_token == nullptr)
         return JWT_ERR_NO_TOKEN;
-    m_signer.Unload();
-    if (code < JWT_ALGORITHM_HS256 || code > JWT_ALGORITHM_TERM)
+    if (code < JWT_ALGORITHM_HS256 || code > JWT_ALGORITHM_TERM) {
+        m_signer.Unload();
         return JWT_OK;
-    if (HostLength(m_keyText) == 0)
+    }
+    if (HostLength(m_keyText) == 0) {
+        m_signer.Unload();
         return JWT_ERR_NO_KEY;
+    }
 
+    // Out of memory here, the key loaded before is still in place.
     const NarrowText key = HostToNarrow(m_keyText, true);
     if (key.result() == TextResult::NoMemory)
         return JWT_ERR_NO_MEMORY;
+    // Load removes the previous key first, whether it then accepts or not.
     const unsigned char* bytes = reinterpret_cast<const unsigned char*>(key.get());
     return MapLibraryResult(m_signer.Load(code, bytes, key.get() != nullptr ? key.size() : 0));
 }
