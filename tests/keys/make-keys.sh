@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Regenerates the PEM fixtures of the signing tests. They are checked in, so
+# this runs only when a fixture has to change; the tests pin no key bytes,
+# every expectation is computed from the files at test time.
+set -euo pipefail
+cd "$(dirname "$0")"
+
+pass=pass:jwtgen-fixture
+
+openssl genrsa -traditional -out rsa2048_traditional.pem 2048
+openssl pkcs8 -topk8 -nocrypt -in rsa2048_traditional.pem -out rsa2048_pkcs8.pem
+openssl pkey -in rsa2048_traditional.pem -pubout -out rsa2048_public.pem
+openssl pkcs8 -topk8 -v2 aes-256-cbc -passout "$pass" -in rsa2048_traditional.pem \
+    -out rsa2048_encrypted_pkcs8.pem
+openssl rsa -traditional -aes256 -passout "$pass" -in rsa2048_traditional.pem \
+    -out rsa2048_encrypted_traditional.pem
+
+for curve in P-256 P-384 P-521; do
+    name=$(echo "$curve" | tr 'A-Z-' 'a-z_' | tr -d '_')   # p256, p384, p521
+    openssl ecparam -name "$curve" -genkey -noout -out "ec_${name}_traditional.pem"
+    { openssl ecparam -name "$curve"; cat "ec_${name}_traditional.pem"; } \
+        > "ec_${name}_with_parameters.pem"
+    openssl pkcs8 -topk8 -nocrypt -in "ec_${name}_traditional.pem" -out "ec_${name}_pkcs8.pem"
+    openssl pkey -in "ec_${name}_traditional.pem" -pubout -out "ec_${name}_public.pem"
+done
+openssl ec -aes256 -passout "$pass" -in ec_p256_traditional.pem \
+    -out ec_p256_encrypted_traditional.pem

@@ -1,0 +1,516 @@
+// GenerateToken at the boundary: the unsigned token and the readable dump
+// byte for byte, every algorithm's token checked by OpenSSL in the test
+// (HMAC recomputed, RSA recomputed and verified, ECDSA verified from R || S
+// with the public key), and the refusals that must leave the last text in
+// place.
+#include <signal.h>
+#include <stdint.h>
+#include <stdio.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "support/module.h"
+#include "support/verify.h"
+
+namespace jwtgen_test {
+namespace {
+
+using JWT::JWT_ERR_GENERATE;
+using JWT::JWT_ERR_INVALID;
+using JWT::JWT_ERR_TEXT;
+using JWT::JWT_OK;
+
+const HostChar* const kUntouched = reinterpret_cast<const HostChar*>(uintptr_t{0x1});
+
+const char kHmacSecret[] = "fixed-secret";
+
+// The fixed claims and their payload, encoded with the openssl command
+// (printf '%s' "$payload" | basenc --base64url).
+const char kPayload[] = R"({"exp":1700000000,"iat":1690000000,"iss":"jwtgen","sub":"alice"})";
+const char kPayloadSegment[] = "eyJleHAiOjE3MDAwMDAwMDAsImlhdCI6MTY5MDAwMDAwMCwiaXNzIjoiand0Z2VuIiwic3ViIjoiYWxpY2UifQ";
+
+void SetFixedClaims(IJWTGenerator* generator)
+{
+    ASSERT_EQ(generator->SetSubject(H("alice").c_str()), JWT_OK);
+    ASSERT_EQ(generator->SetIssuer(H("jwtgen").c_str()), JWT_OK);
+    ASSERT_EQ(generator->SetExpiration(1700000000), JWT_OK);
+    ASSERT_EQ(generator->SetIssuedAt(1690000000), JWT_OK);
+}
+
+enum class Family { Hmac, Rsa, Ecdsa };
+
+struct Signing {
+    int32_t code;
+    const char* name;
+    Family family;
+    const EVP_MD* (*digest)();
+    const char* privateKey;  // file under tests/keys, or null for the HMAC secret
+    const char* publicKey;
+    size_t signatureBytes;
+    size_t signatureChars;
+    const char* headerSegment;  // basenc --base64url of {"typ":"JWT","alg":"<name>"}
+    const char* hmacSignature;  // openssl dgst -hmac fixed-secret over the fixed claims
+};
+
+const Signing kSignings[] = {
+    {1, "HS256", Family::Hmac, EVP_sha256, nullptr, nullptr, 32, 43, "eyJ0eXAiOiJKV1QiLCJhbGciOiJIUzI1NiJ9",
+     "jI-bO8C5On2lKrwREo9lBhCdLbRz-8kvlgvNvG09ymY"},
+    {2, "HS384", Family::Hmac, EVP_sha384, nullptr, nullptr, 48, 64, "eyJ0eXAiOiJKV1QiLCJhbGciOiJIUzM4NCJ9",
+     "bEmGTeFKQEkYPgrdLtBiEE2TxCBquwpqRwcu01y3tyqrX-hn6RbexNZm4tR4GtgO"},
+    {3, "HS512", Family::Hmac, EVP_sha512, nullptr, nullptr, 64, 86, "eyJ0eXAiOiJKV1QiLCJhbGciOiJIUzUxMiJ9",
+     "SMT-4gtUSlOVGlCERI9PgL0vi4ybfF_DR_DnhGIAwqKMXBUsXQj_ILfaTYMxbQckpao6RBKGkFcLUpUigovQPw"},
+    {4, "RS256", Family::Rsa, EVP_sha256, "rsa2048_traditional.pem", "rsa2048_public.pem", 256, 342,
+     "eyJ0eXAiOiJKV1QiLCJhbGciOiJSUzI1NiJ9", nullptr},
+    {5, "RS384", Family::Rsa, EVP_sha384, "rsa2048_traditional.pem", "rsa2048_public.pem", 256, 342,
+     "eyJ0eXAiOiJKV1QiLCJhbGciOiJSUzM4NCJ9", nullptr},
+    {6, "RS512", Family::Rsa, EVP_sha512, "rsa2048_traditional.pem", "rsa2048_public.pem", 256, 342,
+     "eyJ0eXAiOiJKV1QiLCJhbGciOiJSUzUxMiJ9", nullptr},
+    {7, "ES256", Family::Ecdsa, EVP_sha256, "ec_p256_traditional.pem", "ec_p256_public.pem", 64, 86,
+     "eyJ0eXAiOiJKV1QiLCJhbGciOiJFUzI1NiJ9", nullptr},
+    {8, "ES384", Family::Ecdsa, EVP_sha384, "ec_p384_traditional.pem", "ec_p384_public.pem", 96, 128,
+     "eyJ0eXAiOiJKV1QiLCJhbGciOiJFUzM4NCJ9", nullptr},
+    {9, "ES512", Family::Ecdsa, EVP_sha512, "ec_p521_traditional.pem", "ec_p521_public.pem", 132, 176,
+     "eyJ0eXAiOiJKV1QiLCJhbGciOiJFUzUxMiJ9", nullptr},
+};
+
+std::string KeyTextOf(const Signing& signing)
+{
+    return signing.privateKey != nullptr ? ReadTestKey(signing.privateKey) : std::string(kHmacSecret);
+}
+
+// The text handed out, or "" when the call did not return JWT_OK.
+std::string Generate(IJWTGenerator* generator, bool encoded)
+{
+    const HostChar* text = nullptr;
+    const int32_t status = generator->GenerateToken(&text, encoded);
+    EXPECT_EQ(status, JWT_OK) << (encoded ? "encoded" : "dump");
+    return status == JWT_OK ? U8(text) : std::string();
+}
+
+// The signature of token checked by the independent path of its family,
+// with the public key of publicKey (a file) for RSA and ECDSA.
+void ExpectValidSignature(const std::string& token, Family family, const EVP_MD* digest, const std::string& key,
+                          const char* publicKey, size_t signatureBytes)
+{
+    TokenParts parts;
+    ASSERT_TRUE(SplitToken(token, &parts)) << token;
+    std::string signature;
+    ASSERT_TRUE(Base64UrlDecode(parts.signature, &signature)) << parts.signature;
+    EXPECT_EQ(signature.size(), signatureBytes);
+    switch (family) {
+    case Family::Hmac:
+        EXPECT_EQ(signature, HmacOf(digest, key, parts.signingInput));
+        break;
+    case Family::Rsa:
+        // PKCS #1 v1.5 is deterministic: the very bytes, and they verify.
+        EXPECT_EQ(signature, RsaSignatureOf(key, digest, parts.signingInput));
+        EXPECT_TRUE(VerifyWithPublicKey(ReadTestKey(publicKey), digest, parts.signingInput, signature));
+        break;
+    case Family::Ecdsa:
+        EXPECT_TRUE(VerifyEcdsaRawSignature(ReadTestKey(publicKey), digest, parts.signingInput, signature));
+        break;
+    }
+}
+
+void ExpectValidSignature(const std::string& token, const Signing& signing)
+{
+    ExpectValidSignature(token, signing.family, signing.digest(), KeyTextOf(signing), signing.publicKey,
+                         signing.signatureBytes);
+}
+
+TEST(TokenOutput, NewGeneratorGivesTheUnsignedTokenAndDump)
+{
+    GeneratorPtr generator = NewGenerator();
+    const std::string token = Generate(generator.get(), true);
+    EXPECT_EQ(token, "eyJhbGciOiJub25lIn0.e30.");
+    EXPECT_EQ(token.size(), 24u);
+    EXPECT_EQ(Generate(generator.get(), false), R"({"alg":"none"}.{})");
+}
+
+TEST(TokenOutput, Hs256WithoutClaimsIs84Characters)
+{
+    GeneratorPtr generator = NewGenerator();
+    ASSERT_EQ(generator->SetKey(H(kHmacSecret).c_str()), JWT_OK);
+    ASSERT_EQ(generator->SetAlgorithm(JWT::JWT_ALGORITHM_HS256), JWT_OK);
+    const std::string token = Generate(generator.get(), true);
+    EXPECT_EQ(token.size(), 84u);
+    TokenParts parts;
+    ASSERT_TRUE(SplitToken(token, &parts));
+    EXPECT_EQ(parts.header, "eyJ0eXAiOiJKV1QiLCJhbGciOiJIUzI1NiJ9");
+    EXPECT_EQ(parts.payload, "e30");
+    ExpectValidSignature(token, kSignings[0]);
+}
+
+// Every algorithm over the same claims: exact header and payload segments,
+// a signature of the right width that OpenSSL accepts, the dump, and the
+// same text again on a second call (a new, equally valid one for ECDSA).
+TEST(TokenOutput, EveryAlgorithmSignsTheFixedClaims)
+{
+    for (const Signing& signing : kSignings) {
+        SCOPED_TRACE(signing.name);
+        GeneratorPtr generator = NewGenerator();
+        SetFixedClaims(generator.get());
+        ASSERT_EQ(generator->SetKey(H(KeyTextOf(signing)).c_str()), JWT_OK);
+        ASSERT_EQ(generator->SetAlgorithm(signing.code), JWT_OK);
+
+        const std::string token = Generate(generator.get(), true);
+        TokenParts parts;
+        ASSERT_TRUE(SplitToken(token, &parts)) << token;
+        EXPECT_EQ(parts.header, signing.headerSegment);
+        EXPECT_EQ(parts.payload, kPayloadSegment);
+        EXPECT_EQ(parts.signature.size(), signing.signatureChars);
+        EXPECT_EQ(token.find('='), std::string::npos);
+        ExpectValidSignature(token, signing);
+        if (signing.hmacSignature != nullptr) {
+            EXPECT_EQ(parts.signature, signing.hmacSignature);
+        }
+
+        EXPECT_EQ(Generate(generator.get(), false),
+                  std::string(R"({"typ":"JWT","alg":")") + signing.name + R"("}.)" + kPayload);
+
+        const std::string again = Generate(generator.get(), true);
+        if (signing.family == Family::Ecdsa) {
+            EXPECT_NE(again, token);
+            ExpectValidSignature(again, signing);
+        } else {
+            EXPECT_EQ(again, token);
+        }
+        EXPECT_EQ(generator->SetAlgorithm(signing.code), JWT_OK);
+        if (signing.family != Family::Ecdsa) {
+            EXPECT_EQ(Generate(generator.get(), true), token);
+        }
+    }
+}
+
+struct KeyForm {
+    const char* privateKey;
+    const char* publicKey;
+    int32_t code;
+    const EVP_MD* (*digest)();
+    size_t signatureBytes;
+    Family family;
+};
+
+// The traditional form (with or without curve parameters in front) and
+// PKCS #8 both sign. The curve is not matched against the algorithm: the
+// digest follows the name, the width follows the curve.
+TEST(TokenOutput, EveryKeyFormSignsAndTheCurveSetsTheWidth)
+{
+    const KeyForm forms[] = {
+        {"rsa2048_traditional.pem", "rsa2048_public.pem", 4, EVP_sha256, 256, Family::Rsa},
+        {"rsa2048_pkcs8.pem", "rsa2048_public.pem", 4, EVP_sha256, 256, Family::Rsa},
+        {"rsa2048_pkcs8.pem", "rsa2048_public.pem", 6, EVP_sha512, 256, Family::Rsa},
+        {"ec_p256_traditional.pem", "ec_p256_public.pem", 7, EVP_sha256, 64, Family::Ecdsa},
+        {"ec_p256_with_parameters.pem", "ec_p256_public.pem", 7, EVP_sha256, 64, Family::Ecdsa},
+        {"ec_p256_pkcs8.pem", "ec_p256_public.pem", 7, EVP_sha256, 64, Family::Ecdsa},
+        {"ec_p384_traditional.pem", "ec_p384_public.pem", 8, EVP_sha384, 96, Family::Ecdsa},
+        {"ec_p384_with_parameters.pem", "ec_p384_public.pem", 8, EVP_sha384, 96, Family::Ecdsa},
+        {"ec_p384_pkcs8.pem", "ec_p384_public.pem", 8, EVP_sha384, 96, Family::Ecdsa},
+        {"ec_p521_traditional.pem", "ec_p521_public.pem", 9, EVP_sha512, 132, Family::Ecdsa},
+        {"ec_p521_with_parameters.pem", "ec_p521_public.pem", 9, EVP_sha512, 132, Family::Ecdsa},
+        {"ec_p521_pkcs8.pem", "ec_p521_public.pem", 9, EVP_sha512, 132, Family::Ecdsa},
+        // Curve and algorithm apart.
+        {"ec_p384_traditional.pem", "ec_p384_public.pem", 7, EVP_sha256, 96, Family::Ecdsa},
+        {"ec_p384_pkcs8.pem", "ec_p384_public.pem", 7, EVP_sha256, 96, Family::Ecdsa},
+        {"ec_p256_traditional.pem", "ec_p256_public.pem", 9, EVP_sha512, 64, Family::Ecdsa},
+        {"ec_p521_traditional.pem", "ec_p521_public.pem", 7, EVP_sha256, 132, Family::Ecdsa},
+    };
+    for (const KeyForm& form : forms) {
+        SCOPED_TRACE(::testing::Message() << form.privateKey << ", code " << form.code);
+        GeneratorPtr generator = NewGenerator();
+        SetFixedClaims(generator.get());
+        const std::string pem = ReadTestKey(form.privateKey);
+        ASSERT_EQ(generator->SetKey(H(pem).c_str()), JWT_OK);
+        ASSERT_EQ(generator->SetAlgorithm(form.code), JWT_OK);
+        const std::string token = Generate(generator.get(), true);
+        EXPECT_EQ(token.find('='), std::string::npos);
+        ExpectValidSignature(token, form.family, form.digest(), pem, form.publicKey, form.signatureBytes);
+    }
+
+    // RSA signatures are deterministic, so both forms of one key give one token.
+    std::string tokens[2];
+    const char* const rsaForms[] = {"rsa2048_traditional.pem", "rsa2048_pkcs8.pem"};
+    for (int i = 0; i < 2; ++i) {
+        GeneratorPtr generator = NewGenerator();
+        SetFixedClaims(generator.get());
+        ASSERT_EQ(generator->SetKey(H(ReadTestKey(rsaForms[i])).c_str()), JWT_OK);
+        ASSERT_EQ(generator->SetAlgorithm(JWT::JWT_ALGORITHM_RS384), JWT_OK);
+        tokens[i] = Generate(generator.get(), true);
+    }
+    EXPECT_EQ(tokens[0], tokens[1]);
+}
+
+// One generator taken through every family and a change of curve: the
+// state derived from one key and algorithm never signs for the next.
+TEST(TokenOutput, EachSetAlgorithmSignsWithTheKeyAndDigestJustLoaded)
+{
+    struct Step {
+        const char* keyText;     // literal secret, or file under tests/keys
+        bool file;
+        const char* publicKey;
+        int32_t code;
+        const EVP_MD* (*digest)();
+        size_t signatureBytes;
+        Family family;
+    };
+    const Step steps[] = {
+        {"one", false, nullptr, 1, EVP_sha256, 32, Family::Hmac},
+        {"one", false, nullptr, 3, EVP_sha512, 64, Family::Hmac},
+        {"two", false, nullptr, 3, EVP_sha512, 64, Family::Hmac},
+        {"rsa2048_traditional.pem", true, "rsa2048_public.pem", 4, EVP_sha256, 256, Family::Rsa},
+        {"rsa2048_traditional.pem", true, "rsa2048_public.pem", 6, EVP_sha512, 256, Family::Rsa},
+        {"ec_p256_pkcs8.pem", true, "ec_p256_public.pem", 7, EVP_sha256, 64, Family::Ecdsa},
+        {"ec_p384_pkcs8.pem", true, "ec_p384_public.pem", 7, EVP_sha256, 96, Family::Ecdsa},
+        {"ec_p384_pkcs8.pem", true, "ec_p384_public.pem", 8, EVP_sha384, 96, Family::Ecdsa},
+        {"ec_p521_traditional.pem", true, "ec_p521_public.pem", 9, EVP_sha512, 132, Family::Ecdsa},
+        {"rsa2048_pkcs8.pem", true, "rsa2048_public.pem", 5, EVP_sha384, 256, Family::Rsa},
+        {"three", false, nullptr, 2, EVP_sha384, 48, Family::Hmac},
+    };
+    GeneratorPtr generator = NewGenerator();
+    SetFixedClaims(generator.get());
+    for (const Step& step : steps) {
+        SCOPED_TRACE(::testing::Message() << step.keyText << ", code " << step.code);
+        const std::string key = step.file ? ReadTestKey(step.keyText) : std::string(step.keyText);
+        ASSERT_EQ(generator->SetKey(H(key).c_str()), JWT_OK);
+        ASSERT_EQ(generator->SetAlgorithm(step.code), JWT_OK);
+        for (int round = 0; round < 2; ++round)
+            ExpectValidSignature(Generate(generator.get(), true), step.family, step.digest(), key, step.publicKey,
+                                 step.signatureBytes);
+    }
+    ASSERT_EQ(generator->SetAlgorithm(JWT::JWT_ALGORITHM_NONE), JWT_OK);
+    EXPECT_EQ(Generate(generator.get(), true), std::string("eyJhbGciOiJub25lIn0.") + kPayloadSegment + ".");
+}
+
+struct UnusableKey {
+    const char* label;
+    std::string keyText;
+    int32_t code;
+};
+
+// A key that cannot sign for its algorithm is accepted by SetAlgorithm and
+// refused only by the encoded form: -5, the out-pointer not written, the
+// last text still at its address; the dump does not sign and succeeds.
+TEST(TokenOutput, KeyThatCannotSignFailsOnlyTheEncodedForm)
+{
+    const std::string rsa = ReadTestKey("rsa2048_traditional.pem");
+    const std::string ec = ReadTestKey("ec_p256_traditional.pem");
+    const UnusableKey keys[] = {
+        {"EC key, RS256", ec, JWT::JWT_ALGORITHM_RS256},
+        {"EC PKCS#8 key, RS512", ReadTestKey("ec_p384_pkcs8.pem"), JWT::JWT_ALGORITHM_RS512},
+        {"RSA key, ES256", rsa, JWT::JWT_ALGORITHM_ES256},
+        {"RSA PKCS#8 key, ES384", ReadTestKey("rsa2048_pkcs8.pem"), JWT::JWT_ALGORITHM_ES384},
+        {"no PEM, RS256", "fixed-secret", JWT::JWT_ALGORITHM_RS256},
+        {"no PEM, ES256", "fixed-secret", JWT::JWT_ALGORITHM_ES256},
+        {"RSA public key, RS256", ReadTestKey("rsa2048_public.pem"), JWT::JWT_ALGORITHM_RS256},
+        {"EC public key, ES256", ReadTestKey("ec_p256_public.pem"), JWT::JWT_ALGORITHM_ES256},
+        {"curve parameters only, ES256", "-----BEGIN EC PARAMETERS-----\nBggqhkjOPQMBBw==\n-----END EC PARAMETERS-----\n",
+         JWT::JWT_ALGORITHM_ES256},
+        {"RSA key cut short, RS256", rsa.substr(0, rsa.size() / 2), JWT::JWT_ALGORITHM_RS256},
+        {"RSA key, body damaged, RS256",
+         rsa.substr(0, 200) + "!!!!" + rsa.substr(204), JWT::JWT_ALGORITHM_RS256},
+    };
+    for (const UnusableKey& key : keys) {
+        SCOPED_TRACE(key.label);
+        GeneratorPtr generator = NewGenerator();
+        SetFixedClaims(generator.get());
+        ASSERT_EQ(generator->SetKey(H(key.keyText).c_str()), JWT_OK);
+        ASSERT_EQ(generator->SetAlgorithm(key.code), JWT_OK);
+
+        const HostChar* dump = nullptr;
+        ASSERT_EQ(generator->GenerateToken(&dump, false), JWT_OK);
+        const std::string dumpText = U8(dump);
+        EXPECT_EQ(dumpText, std::string(R"({"typ":"JWT","alg":")") + kSignings[key.code - 1].name + R"("}.)" + kPayload);
+
+        for (int round = 0; round < 2; ++round) {
+            const HostChar* token = kUntouched;
+            EXPECT_EQ(generator->GenerateToken(&token, true), JWT_ERR_GENERATE);
+            EXPECT_EQ(token, kUntouched);
+            EXPECT_EQ(U8(dump), dumpText);
+        }
+        int32_t code = 0;
+        EXPECT_EQ(generator->GetAlgorithm(&code), JWT_OK);
+        EXPECT_EQ(code, key.code);
+        EXPECT_EQ(Generate(generator.get(), false), dumpText);
+    }
+}
+
+// What the child below reports through its exit status.
+enum EncryptedOutcome : int {
+    kRefused = 0,          // encoded -5, dump OK: what is wanted
+    kSigned = 10,          // the pass phrase was read from somewhere
+    kOtherStatus = 11,
+    kDumpFailed = 12,
+    kNoSetup = 13,
+};
+
+// Runs in a child with no controlling terminal, whose standard input holds
+// the right pass phrase: a module that asked for one anywhere would find it
+// and sign, and one that waited on a terminal would be cut off by the alarm.
+[[noreturn]] void TryEncryptedKeyWithoutTerminal(const std::string& pem, int32_t code)
+{
+    int pipeEnds[2];
+    const char phrase[] = "jwtgen-fixture\n";
+    if (setsid() < 0 || pipe(pipeEnds) != 0 ||
+        write(pipeEnds[1], phrase, sizeof phrase - 1) != static_cast<ssize_t>(sizeof phrase - 1) ||
+        close(pipeEnds[1]) != 0 || dup2(pipeEnds[0], STDIN_FILENO) < 0)
+        _exit(kNoSetup);
+    alarm(20);
+
+    GeneratorPtr generator = NewGenerator();
+    generator->SetKey(H(pem).c_str());
+    if (generator->SetAlgorithm(code) != JWT_OK)
+        _exit(kOtherStatus);
+    const HostChar* text = nullptr;
+    const int32_t encoded = generator->GenerateToken(&text, true);
+    if (encoded == JWT_OK)
+        _exit(kSigned);
+    if (encoded != JWT_ERR_GENERATE)
+        _exit(kOtherStatus);
+    if (generator->GenerateToken(&text, false) != JWT_OK)
+        _exit(kDumpFailed);
+    _exit(kRefused);
+}
+
+TEST(TokenOutput, EncryptedKeyIsRefusedWithoutAskingForAPassPhrase)
+{
+    const struct {
+        const char* file;
+        int32_t code;
+    } keys[] = {
+        {"rsa2048_encrypted_pkcs8.pem", JWT::JWT_ALGORITHM_RS256},
+        {"rsa2048_encrypted_traditional.pem", JWT::JWT_ALGORITHM_RS256},
+        {"ec_p256_encrypted_traditional.pem", JWT::JWT_ALGORITHM_ES256},
+    };
+    for (const auto& key : keys) {
+        SCOPED_TRACE(key.file);
+        const std::string pem = ReadTestKey(key.file);
+        EXPECT_EXIT(TryEncryptedKeyWithoutTerminal(pem, key.code), ::testing::ExitedWithCode(kRefused), "");
+    }
+}
+
+// The flag is a 32-bit word: 0 is the dump, any other word the token.
+TEST(TokenOutput, FlagWordSelectsTheForm)
+{
+    GeneratorPtr generator = NewGenerator();
+    SetFixedClaims(generator.get());
+    ASSERT_EQ(generator->SetKey(H(kHmacSecret).c_str()), JWT_OK);
+    ASSERT_EQ(generator->SetAlgorithm(JWT::JWT_ALGORITHM_HS256), JWT_OK);
+    const std::string token = std::string(kSignings[0].headerSegment) + "." + kPayloadSegment + "." +
+                              kSignings[0].hmacSignature;
+    const std::string dump = std::string(R"({"typ":"JWT","alg":"HS256"}.)") + kPayload;
+
+    const struct {
+        int32_t word;
+        const std::string* expected;
+    } flags[] = {
+        {0, &dump}, {1, &token}, {2, &token}, {-1, &token}, {INT32_MIN, &token}, {0x100, &token}, {0, &dump},
+    };
+    for (const auto& flag : flags) {
+        SCOPED_TRACE(flag.word);
+        const HostChar* text = nullptr;
+        ASSERT_EQ(CallSlot(generator.get(), 22, &text, flag.word), JWT_OK);
+        EXPECT_EQ(U8(text), *flag.expected);
+    }
+}
+
+// Names sort byte by byte, in nested objects too: capitals, then "_",
+// then small letters; array elements keep their order.
+TEST(TokenOutput, PayloadMembersAreSortedByName)
+{
+    GeneratorPtr generator = NewGenerator();
+    ASSERT_EQ(generator->SetSubject(H("s").c_str()), JWT_OK);
+    ASSERT_EQ(generator->SetNotBefore(1), JWT_OK);
+    ASSERT_EQ(generator->AddClaim(H("alpha").c_str(), H("x").c_str()), JWT_OK);
+    ASSERT_EQ(generator->SetJWTId(H("j").c_str()), JWT_OK);
+    ASSERT_EQ(generator->AddClaim(H(R"({"obj":{"b":1,"a":[3,1],"A":2}})").c_str()), JWT_OK);
+    ASSERT_EQ(generator->SetIssuer(H("i").c_str()), JWT_OK);
+    ASSERT_EQ(generator->SetIssuedAt(2), JWT_OK);
+    ASSERT_EQ(generator->AddClaim(H("_u").c_str(), true), JWT_OK);
+    ASSERT_EQ(generator->SetExpiration(3), JWT_OK);
+    ASSERT_EQ(generator->AddClaim(H("Zeta").c_str(), 1), JWT_OK);
+    ASSERT_EQ(generator->SetAudience(H("a").c_str()), JWT_OK);
+    ASSERT_EQ(generator->SetKey(H(kHmacSecret).c_str()), JWT_OK);
+    ASSERT_EQ(generator->SetAlgorithm(JWT::JWT_ALGORITHM_HS256), JWT_OK);
+
+    const std::string payload = R"({"Zeta":1,"_u":true,"alpha":"x","aud":"a","exp":3,"iat":2,"iss":"i",)"
+                                R"("jti":"j","nbf":1,"obj":{"A":2,"a":[3,1],"b":1},"sub":"s"})";
+    EXPECT_EQ(Generate(generator.get(), false), std::string(R"({"typ":"JWT","alg":"HS256"}.)") + payload);
+
+    const std::string token = Generate(generator.get(), true);
+    TokenParts parts;
+    ASSERT_TRUE(SplitToken(token, &parts));
+    EXPECT_EQ(parts.payload, Base64UrlEncode(payload));
+    ExpectValidSignature(token, kSignings[0]);
+}
+
+// Nothing in the output is bounded by a fixed buffer or the stack.
+TEST(TokenOutput, FourMebibyteClaimMakesAToken)
+{
+    std::string value(size_t{4} << 20, 'a');
+    for (size_t i = 0; i < value.size(); i += 61)
+        value[i] = static_cast<char>('A' + i % 26);
+    GeneratorPtr generator = NewGenerator();
+    ASSERT_EQ(generator->SetSubject(H(value).c_str()), JWT_OK);
+    ASSERT_EQ(generator->SetKey(H(kHmacSecret).c_str()), JWT_OK);
+    ASSERT_EQ(generator->SetAlgorithm(JWT::JWT_ALGORITHM_HS512), JWT_OK);
+
+    const std::string payload = R"({"sub":")" + value + R"("})";
+    EXPECT_EQ(Generate(generator.get(), false), std::string(R"({"typ":"JWT","alg":"HS512"}.)") + payload);
+
+    const std::string token = Generate(generator.get(), true);
+    TokenParts parts;
+    ASSERT_TRUE(SplitToken(token, &parts));
+    EXPECT_EQ(parts.payload, Base64UrlEncode(payload));
+    ExpectValidSignature(token, kSignings[2]);
+
+    // And with a PEM key.
+    ASSERT_EQ(generator->SetKey(H(ReadTestKey("rsa2048_pkcs8.pem")).c_str()), JWT_OK);
+    ASSERT_EQ(generator->SetAlgorithm(JWT::JWT_ALGORITHM_RS256), JWT_OK);
+    ExpectValidSignature(Generate(generator.get(), true), kSignings[3]);
+}
+
+// The dump holds the claim's UTF-8 bytes and cannot be handed out; the
+// encoded token of the same claims is ASCII and can.
+TEST(TokenOutput, NonAsciiClaimFailsOnlyTheDump)
+{
+    GeneratorPtr generator = NewGenerator();
+    ASSERT_EQ(generator->SetKey(H(kHmacSecret).c_str()), JWT_OK);
+    ASSERT_EQ(generator->SetAlgorithm(JWT::JWT_ALGORITHM_HS256), JWT_OK);
+    const HostChar* before = nullptr;
+    ASSERT_EQ(generator->GenerateToken(&before, true), JWT_OK);
+    const std::string beforeText = U8(before);
+
+    ASSERT_EQ(generator->AddClaim(H(R"({"name":"caf\u00e9"})").c_str()), JWT_OK);
+    const HostChar* dump = kUntouched;
+    EXPECT_EQ(generator->GenerateToken(&dump, false), JWT_ERR_TEXT);
+    EXPECT_EQ(dump, kUntouched);
+    EXPECT_EQ(U8(before), beforeText);
+
+    const std::string token = Generate(generator.get(), true);
+    TokenParts parts;
+    ASSERT_TRUE(SplitToken(token, &parts));
+    std::string payload;
+    ASSERT_TRUE(Base64UrlDecode(parts.payload, &payload));
+    EXPECT_EQ(payload, "{\"name\":\"caf\xC3\xA9\"}");
+    ExpectValidSignature(token, kSignings[0]);
+}
+
+TEST(TokenOutput, NullOutPointerIsRefusedAndTheLastTextStays)
+{
+    GeneratorPtr generator = NewGenerator();
+    SetFixedClaims(generator.get());
+    const HostChar* last = nullptr;
+    ASSERT_EQ(generator->GenerateToken(&last, false), JWT_OK);
+    const std::string lastText = U8(last);
+    for (int32_t word : {0, 1}) {
+        EXPECT_EQ(CallSlot(generator.get(), 22, static_cast<const HostChar**>(nullptr), word), JWT_ERR_INVALID);
+        EXPECT_EQ(U8(last), lastText);
+    }
+}
+
+} // namespace
+} // namespace jwtgen_test
