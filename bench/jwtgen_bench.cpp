@@ -1,0 +1,422 @@
+// jwtgen-bench: the module, driven through its table as a host drives it,
+// side by side with libjwt driven directly and with the floor (the least
+// any implementation must do for the same token), in one run.
+//
+//   module/<ALG>        one keyed generator; per token: DeleteClaim of all,
+//                       the 12 claims again, GenerateToken encoded
+//   libjwt/<ALG>        the same loop on one jwt_t with libjwt's own calls
+//   floor/<ALG>         Jansson object, sorted compact dump, base64url,
+//                       signature with the key parsed and contexts made once
+//   module-fresh/<ALG>  a new generator per token: create, claims, key,
+//                       algorithm, token, destroy
+//   libjwt-fresh/<ALG>  the same with a new jwt_t per token
+//   module/HS256/payload:<bytes>  GenerateToken over that many bytes of claims
+//   module/GetClaim/claims:<n>    one text GetClaim among n claims
+#include <dlfcn.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include <string>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+#include <jwt.h>
+#include <openssl/crypto.h>
+
+#include <jwtgen/jwtgen.h>
+
+#include "bench_claims.h"
+#include "bench_keys.h"
+#include "floor_token.h"
+
+namespace jwtgen_bench {
+namespace {
+
+using JWT::Boolean;
+using JWT::HostChar;
+using JWT::IJWTGenerator;
+using JWT::JWT_OK;
+using HostString = std::basic_string<HostChar>;
+
+// ---- the module, loaded as a host loads it ---------------------------------
+
+JWT::CreateJWTGeneratorFn Factory()
+{
+    static const JWT::CreateJWTGeneratorFn factory = [] {
+        const char* path = getenv("JWTGEN_MODULE");
+        if (path == nullptr)
+            path = JWTGEN_MODULE_PATH;
+        void* handle = dlopen(path, RTLD_NOW | RTLD_LOCAL);
+        if (handle == nullptr) {
+            fprintf(stderr, "jwtgen-bench: cannot load %s: %s\n", path, dlerror());
+            abort();
+        }
+        void* symbol = dlsym(handle, "CreateJWTGenerator");
+        if (symbol == nullptr) {
+            fprintf(stderr, "jwtgen-bench: %s has no CreateJWTGenerator\n", path);
+            abort();
+        }
+        return reinterpret_cast<JWT::CreateJWTGeneratorFn>(symbol);
+    }();
+    return factory;
+}
+
+// Host text of ASCII text.
+HostString H(const std::string& ascii)
+{
+    HostString out(ascii.size(), 0);
+    for (size_t i = 0; i < ascii.size(); ++i)
+        out[i] = static_cast<HostChar>(static_cast<unsigned char>(ascii[i]));
+    return out;
+}
+
+std::string Narrow(const HostChar* text)
+{
+    std::string out;
+    for (; text != nullptr && *text != 0; ++text)
+        out += static_cast<char>(*text);
+    return out;
+}
+
+void CleanseHost(HostString& text)
+{
+    if (!text.empty())
+        OPENSSL_cleanse(&text[0], text.size() * sizeof(HostChar));
+    text.clear();
+}
+
+// The claims as a host holds them: its own UTF-16 strings, made once.
+struct HostClaims {
+    HostString subject = H(kSubject);
+    HostString issuer = H(kIssuer);
+    HostString audience = H(kAudience);
+    HostString id = H(kJWTId);
+    HostString nameClaim = H(kNameClaim);
+    HostString nameValue = H(kNameValue);
+    HostString scopeClaim = H(kScopeClaim);
+    HostString scopeValue = H(kScopeValue);
+    HostString tenantClaim = H(kTenantClaim);
+    HostString adminClaim = H(kAdminClaim);
+    HostString contextJson = H(kContextJson);
+};
+
+const HostClaims& Claims()
+{
+    static const HostClaims claims;
+    return claims;
+}
+
+bool SetClaims(IJWTGenerator* generator, const HostClaims& c)
+{
+    return generator->SetSubject(c.subject.c_str()) == JWT_OK && generator->SetIssuer(c.issuer.c_str()) == JWT_OK &&
+           generator->SetAudience(c.audience.c_str()) == JWT_OK && generator->SetExpiration(kExpiration) == JWT_OK &&
+           generator->SetNotBefore(kNotBefore) == JWT_OK && generator->SetIssuedAt(kIssuedAt) == JWT_OK &&
+           generator->SetJWTId(c.id.c_str()) == JWT_OK &&
+           generator->AddClaim(c.nameClaim.c_str(), c.nameValue.c_str()) == JWT_OK &&
+           generator->AddClaim(c.scopeClaim.c_str(), c.scopeValue.c_str()) == JWT_OK &&
+           generator->AddClaim(c.tenantClaim.c_str(), kTenantValue) == JWT_OK &&
+           generator->AddClaim(c.adminClaim.c_str(), kAdminValue ? Boolean::True : Boolean::False) == JWT_OK &&
+           generator->AddClaim(c.contextJson.c_str()) == JWT_OK;
+}
+
+bool SetLibjwtClaims(jwt_t* token)
+{
+    return jwt_add_grant(token, "sub", kSubject) == 0 && jwt_add_grant(token, "iss", kIssuer) == 0 &&
+           jwt_add_grant(token, "aud", kAudience) == 0 && jwt_add_grant_int(token, "exp", kExpiration) == 0 &&
+           jwt_add_grant_int(token, "nbf", kNotBefore) == 0 && jwt_add_grant_int(token, "iat", kIssuedAt) == 0 &&
+           jwt_add_grant(token, "jti", kJWTId) == 0 && jwt_add_grant(token, kNameClaim, kNameValue) == 0 &&
+           jwt_add_grant(token, kScopeClaim, kScopeValue) == 0 &&
+           jwt_add_grant_int(token, kTenantClaim, kTenantValue) == 0 &&
+           jwt_add_grant_bool(token, kAdminClaim, kAdminValue ? 1 : 0) == 0 &&
+           jwt_add_grants_json(token, kContextJson) == 0;
+}
+
+// ---- algorithms --------------------------------------------------------------
+
+struct Algorithm {
+    const char* name;
+    int32_t code;
+    jwt_alg_t libjwt;
+    Family family;
+};
+
+const Algorithm kAlgorithms[] = {
+    {"HS256", JWT::JWT_ALGORITHM_HS256, JWT_ALG_HS256, Family::Hmac},
+    {"RS256", JWT::JWT_ALGORITHM_RS256, JWT_ALG_RS256, Family::Rsa},
+    {"ES256", JWT::JWT_ALGORITHM_ES256, JWT_ALG_ES256, Family::Ecdsa},
+};
+
+const std::string& KeyOf(const Algorithm& algorithm)
+{
+    const BenchKeys& keys = BenchKeys::Get();
+    switch (algorithm.family) {
+    case Family::Hmac:
+        return keys.hmacSecret;
+    case Family::Rsa:
+        return keys.rsaPem;
+    case Family::Ecdsa:
+        break;
+    }
+    return keys.ecPem;
+}
+
+// The key as host text, cleansed when the benchmark is done with it.
+struct HostKey {
+    HostString text;
+    explicit HostKey(const Algorithm& algorithm) : text(H(KeyOf(algorithm))) {}
+    HostKey(const HostKey&) = delete;
+    HostKey& operator=(const HostKey&) = delete;
+    ~HostKey() { CleanseHost(text); }
+};
+
+struct Generator {
+    IJWTGenerator* g = Factory()();
+    Generator() = default;
+    Generator(const Generator&) = delete;
+    Generator& operator=(const Generator&) = delete;
+    ~Generator()
+    {
+        if (g != nullptr)
+            g->Destroy();
+    }
+};
+
+bool Key(IJWTGenerator* generator, const HostKey& key, const Algorithm& algorithm)
+{
+    return generator->SetKey(key.text.c_str()) == JWT_OK && generator->SetAlgorithm(algorithm.code) == JWT_OK;
+}
+
+// The part of a token before its signature.
+std::string SigningInput(const std::string& token) { return token.substr(0, token.rfind('.')); }
+
+// ---- the families ------------------------------------------------------------
+
+void ModuleLoop(benchmark::State& state, const Algorithm& algorithm)
+{
+    const HostClaims& claims = Claims();
+    const HostKey key(algorithm);
+    Generator generator;
+    const HostChar* token = nullptr;
+    if (generator.g == nullptr || !Key(generator.g, key, algorithm) || !SetClaims(generator.g, claims) ||
+        generator.g->GenerateToken(&token, Boolean::True) != JWT_OK) {
+        state.SkipWithError("the module did not produce the token");
+        return;
+    }
+    // The module and the floor must be doing the same work: the same text,
+    // or for ECDSA (whose signatures differ each time) the same signing
+    // input and signature length.
+    FloorSigner floor(algorithm.family, algorithm.name, KeyOf(algorithm));
+    std::string expected;
+    const std::string produced = Narrow(token);
+    if (!floor.ok() || !FloorToken(floor, expected) ||
+        (algorithm.family == Family::Ecdsa
+             ? SigningInput(produced) != SigningInput(expected) || produced.size() != expected.size()
+             : produced != expected)) {
+        state.SkipWithError("the module's token differs from the floor's");
+        return;
+    }
+
+    for (auto _ : state) {
+        if (generator.g->DeleteClaim(nullptr) != JWT_OK || !SetClaims(generator.g, claims) ||
+            generator.g->GenerateToken(&token, Boolean::True) != JWT_OK) {
+            state.SkipWithError("a table call failed");
+            break;
+        }
+        benchmark::DoNotOptimize(token);
+    }
+}
+
+void LibjwtLoop(benchmark::State& state, const Algorithm& algorithm)
+{
+    const std::string& key = KeyOf(algorithm);
+    jwt_t* token = nullptr;
+    if (jwt_new(&token) != 0 ||
+        jwt_set_alg(token, algorithm.libjwt, reinterpret_cast<const unsigned char*>(key.data()),
+                    static_cast<int>(key.size())) != 0) {
+        state.SkipWithError("libjwt refused the key");
+        jwt_free(token);
+        return;
+    }
+    for (auto _ : state) {
+        jwt_del_grants(token, nullptr);
+        if (!SetLibjwtClaims(token)) {
+            state.SkipWithError("libjwt refused a claim");
+            break;
+        }
+        char* text = jwt_encode_str(token);
+        if (text == nullptr) {
+            state.SkipWithError("libjwt produced no token");
+            break;
+        }
+        benchmark::DoNotOptimize(text);
+        free(text);
+    }
+    jwt_free(token);
+}
+
+void FloorLoop(benchmark::State& state, const Algorithm& algorithm)
+{
+    FloorSigner signer(algorithm.family, algorithm.name, KeyOf(algorithm));
+    if (!signer.ok()) {
+        state.SkipWithError("the floor's signer could not be set up");
+        return;
+    }
+    std::string token;
+    for (auto _ : state) {
+        if (!FloorToken(signer, token)) {
+            state.SkipWithError("the floor produced no token");
+            break;
+        }
+        benchmark::DoNotOptimize(token.data());
+    }
+}
+
+void ModuleFresh(benchmark::State& state, const Algorithm& algorithm)
+{
+    const HostClaims& claims = Claims();
+    const HostKey key(algorithm);
+    const JWT::CreateJWTGeneratorFn factory = Factory();
+    for (auto _ : state) {
+        IJWTGenerator* generator = factory();
+        const HostChar* token = nullptr;
+        const bool ok = generator != nullptr && SetClaims(generator, claims) && Key(generator, key, algorithm) &&
+                        generator->GenerateToken(&token, Boolean::True) == JWT_OK;
+        benchmark::DoNotOptimize(token);
+        if (generator != nullptr)
+            generator->Destroy();
+        if (!ok) {
+            state.SkipWithError("the module did not produce the token");
+            break;
+        }
+    }
+}
+
+void LibjwtFresh(benchmark::State& state, const Algorithm& algorithm)
+{
+    const std::string& key = KeyOf(algorithm);
+    for (auto _ : state) {
+        jwt_t* token = nullptr;
+        char* text = nullptr;
+        if (jwt_new(&token) == 0 && SetLibjwtClaims(token) &&
+            jwt_set_alg(token, algorithm.libjwt, reinterpret_cast<const unsigned char*>(key.data()),
+                        static_cast<int>(key.size())) == 0)
+            text = jwt_encode_str(token);
+        benchmark::DoNotOptimize(text);
+        const bool ok = text != nullptr;
+        free(text);
+        jwt_free(token);
+        if (!ok) {
+            state.SkipWithError("libjwt produced no token");
+            break;
+        }
+    }
+}
+
+// Claims of about `bytes` bytes of JSON in all: text claims of about 1 KiB.
+void ModulePayload(benchmark::State& state, size_t bytes)
+{
+    const Algorithm& hs256 = kAlgorithms[0];
+    const HostKey key(hs256);
+    Generator generator;
+    if (generator.g == nullptr || !Key(generator.g, key, hs256)) {
+        state.SkipWithError("the module refused the key");
+        return;
+    }
+    constexpr size_t kMember = 1024;  // "p00000":"...", with its comma
+    const size_t count = bytes / kMember > 0 ? bytes / kMember : 1;
+    std::string value(kMember - 12, ' ');
+    for (size_t i = 0; i < value.size(); ++i)
+        value[i] = "abcdefghijklmnopqrstuvwxyz0123456789"[i % 36];
+    const HostString hostValue = H(value);
+    for (size_t i = 0; i < count; ++i) {
+        char name[32];
+        snprintf(name, sizeof name, "p%05zu", i);
+        if (generator.g->AddClaim(H(name).c_str(), hostValue.c_str()) != JWT_OK) {
+            state.SkipWithError("the module refused a claim");
+            return;
+        }
+    }
+    const HostChar* text = nullptr;
+    if (generator.g->GenerateToken(&text, Boolean::False) != JWT_OK) {
+        state.SkipWithError("the module produced no dump");
+        return;
+    }
+    const size_t header = strlen(R"({"typ":"JWT","alg":"HS256"}.)");
+    const size_t payload = Narrow(text).size() - header;
+
+    for (auto _ : state) {
+        if (generator.g->GenerateToken(&text, Boolean::True) != JWT_OK) {
+            state.SkipWithError("the module produced no token");
+            break;
+        }
+        benchmark::DoNotOptimize(text);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(payload));
+    state.counters["payload_bytes"] = static_cast<double>(payload);
+}
+
+void ModuleGetClaim(benchmark::State& state, size_t count)
+{
+    Generator generator;
+    if (generator.g == nullptr) {
+        state.SkipWithError("no generator");
+        return;
+    }
+    char name[32];
+    char value[40];
+    for (size_t i = 0; i < count; ++i) {
+        snprintf(name, sizeof name, "c%06zu", i);
+        snprintf(value, sizeof value, "value-%06zu", i);
+        if (generator.g->AddClaim(H(name).c_str(), H(value).c_str()) != JWT_OK) {
+            state.SkipWithError("the module refused a claim");
+            return;
+        }
+    }
+    snprintf(name, sizeof name, "c%06zu", count / 2);
+    snprintf(value, sizeof value, "value-%06zu", count / 2);
+    const HostString wanted = H(name);
+    const HostChar* text = nullptr;
+    if (generator.g->GetClaim(wanted.c_str(), &text) != JWT_OK || Narrow(text) != value) {
+        state.SkipWithError("the module did not find the claim");
+        return;
+    }
+    for (auto _ : state) {
+        if (generator.g->GetClaim(wanted.c_str(), &text) != JWT_OK) {
+            state.SkipWithError("GetClaim failed");
+            break;
+        }
+        benchmark::DoNotOptimize(text);
+    }
+}
+
+void RegisterAll()
+{
+    using benchmark::RegisterBenchmark;
+    for (const Algorithm& a : kAlgorithms) {
+        const std::string name = a.name;
+        RegisterBenchmark(("module/" + name).c_str(), ModuleLoop, a);
+        RegisterBenchmark(("libjwt/" + name).c_str(), LibjwtLoop, a);
+        RegisterBenchmark(("floor/" + name).c_str(), FloorLoop, a);
+        RegisterBenchmark(("module-fresh/" + name).c_str(), ModuleFresh, a);
+        RegisterBenchmark(("libjwt-fresh/" + name).c_str(), LibjwtFresh, a);
+    }
+    for (const size_t bytes : {size_t{1} << 10, size_t{64} << 10, size_t{1} << 20})
+        RegisterBenchmark(("module/HS256/payload:" + std::to_string(bytes)).c_str(), ModulePayload, bytes);
+    for (const size_t count : {size_t{10}, size_t{1000}, size_t{100000}})
+        RegisterBenchmark(("module/GetClaim/claims:" + std::to_string(count)).c_str(), ModuleGetClaim, count);
+}
+
+} // namespace
+} // namespace jwtgen_bench
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    jwtgen_bench::RegisterAll();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
