@@ -3,7 +3,7 @@
 // (HMAC recomputed, RSA recomputed and verified, ECDSA verified from R || S
 // with the public key), and the refusals that must leave the last text in
 // place.
-#include <signal.h>
+#include <pthread.h>
 #include <stdint.h>
 #include <stdio.h>
 #include <unistd.h>
@@ -447,8 +447,27 @@ TEST(TokenOutput, PayloadMembersAreSortedByName)
     ExpectValidSignature(token, kSignings[0]);
 }
 
-// Nothing in the output is bounded by a fixed buffer or the stack.
-TEST(TokenOutput, FourMebibyteClaimMakesAToken)
+// Runs body on a thread whose stack is far smaller than the claim below, so
+// a buffer the size of the payload on the stack ends the program.
+void OnSmallStack(void (*body)())
+{
+    pthread_attr_t attributes;
+    ASSERT_EQ(pthread_attr_init(&attributes), 0);
+    ASSERT_EQ(pthread_attr_setstacksize(&attributes, size_t{512} << 10), 0);
+    pthread_t thread;
+    const int created = pthread_create(
+        &thread, &attributes,
+        [](void* argument) -> void* {
+            (*static_cast<void (**)()>(argument))();
+            return nullptr;
+        },
+        &body);
+    pthread_attr_destroy(&attributes);
+    ASSERT_EQ(created, 0);
+    ASSERT_EQ(pthread_join(thread, nullptr), 0);
+}
+
+void MakeTokensOfAFourMebibyteClaim()
 {
     std::string value(size_t{4} << 20, 'a');
     for (size_t i = 0; i < value.size(); i += 61)
@@ -471,6 +490,12 @@ TEST(TokenOutput, FourMebibyteClaimMakesAToken)
     ASSERT_EQ(generator->SetKey(H(ReadTestKey("rsa2048_pkcs8.pem")).c_str()), JWT_OK);
     ASSERT_EQ(generator->SetAlgorithm(JWT::JWT_ALGORITHM_RS256), JWT_OK);
     ExpectValidSignature(Generate(generator.get(), true), kSignings[3]);
+}
+
+// Nothing in the output is bounded by a fixed buffer or the stack.
+TEST(TokenOutput, FourMebibyteClaimMakesAToken)
+{
+    OnSmallStack(MakeTokensOfAFourMebibyteClaim);
 }
 
 // The dump holds the claim's UTF-8 bytes and cannot be handed out; the
