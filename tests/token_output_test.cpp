@@ -12,6 +12,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <openssl/err.h>
 
 #include "support/module.h"
 #include "support/verify.h"
@@ -218,6 +219,10 @@ TEST(TokenOutput, EveryKeyFormSignsAndTheCurveSetsTheWidth)
         {"ec_p384_pkcs8.pem", "ec_p384_public.pem", 7, EVP_sha256, 96, Family::Ecdsa},
         {"ec_p256_traditional.pem", "ec_p256_public.pem", 9, EVP_sha512, 64, Family::Ecdsa},
         {"ec_p521_traditional.pem", "ec_p521_public.pem", 7, EVP_sha256, 132, Family::Ecdsa},
+        {"ec_secp256k1_traditional.pem", "ec_secp256k1_public.pem", 8, EVP_sha384, 64, Family::Ecdsa},
+        // A modulus larger than the usual: the signature is as long as it is.
+        {"rsa4096_pkcs8.pem", "rsa4096_public.pem", 4, EVP_sha256, 512, Family::Rsa},
+        {"rsa4096_pkcs8.pem", "rsa4096_public.pem", 6, EVP_sha512, 512, Family::Rsa},
     };
     for (const KeyForm& form : forms) {
         SCOPED_TRACE(::testing::Message() << form.privateKey << ", code " << form.code);
@@ -242,6 +247,80 @@ TEST(TokenOutput, EveryKeyFormSignsAndTheCurveSetsTheWidth)
         tokens[i] = Generate(generator.get(), true);
     }
     EXPECT_EQ(tokens[0], tokens[1]);
+}
+
+// Key text as a Windows host tends to hold it: CRLF line ends, a leading
+// byte-order mark (dropped on conversion), text around the block.
+TEST(TokenOutput, PemKeyTextInTheFormsAHostHoldsItSigns)
+{
+    const auto crlf = [](const std::string& text) {
+        std::string out;
+        for (char c : text)
+            out += c == '\n' ? std::string("\r\n") : std::string(1, c);
+        return out;
+    };
+    const std::string rsa = ReadTestKey("rsa2048_traditional.pem");
+    const std::string ec = ReadTestKey("ec_p384_pkcs8.pem");
+    const struct {
+        const char* label;
+        HostString keyText;
+        bool rsa;
+    } keys[] = {
+        {"RSA, CRLF", H(crlf(rsa)), true},
+        {"EC PKCS#8, CRLF", H(crlf(ec)), false},
+        {"RSA, byte-order mark", HostString{0xFEFF} + H(rsa), true},
+        {"EC, text before and after", H("key for the test service\n" + ec + "\n-- end\n"), false},
+        {"RSA, no final line break", H(rsa.substr(0, rsa.size() - 1)), true},
+    };
+    for (const auto& key : keys) {
+        SCOPED_TRACE(key.label);
+        GeneratorPtr generator = NewGenerator();
+        SetFixedClaims(generator.get());
+        ASSERT_EQ(generator->SetKey(key.keyText.c_str()), JWT_OK);
+        ASSERT_EQ(generator->SetAlgorithm(key.rsa ? JWT::JWT_ALGORITHM_RS256 : JWT::JWT_ALGORITHM_ES384), JWT_OK);
+        const std::string token = Generate(generator.get(), true);
+        if (key.rsa)
+            ExpectValidSignature(token, Family::Rsa, EVP_sha256(), rsa, "rsa2048_public.pem", 256);
+        else
+            ExpectValidSignature(token, Family::Ecdsa, EVP_sha384(), ec, "ec_p384_public.pem", 96);
+    }
+}
+
+// R and S are each padded to the curve's width: about one signature in 128
+// on P-256 (one in two on P-521) has a half with a leading zero byte.
+TEST(TokenOutput, EcdsaHalvesKeepTheirFullWidth)
+{
+    const struct {
+        const char* privateKey;
+        const char* publicKey;
+        int32_t code;
+        const EVP_MD* (*digest)();
+        size_t signatureBytes;
+        int rounds;
+    } curves[] = {
+        {"ec_p256_traditional.pem", "ec_p256_public.pem", 7, EVP_sha256, 64, 600},
+        {"ec_p384_traditional.pem", "ec_p384_public.pem", 8, EVP_sha384, 96, 100},
+        {"ec_p521_traditional.pem", "ec_p521_public.pem", 9, EVP_sha512, 132, 50},
+    };
+    for (const auto& curve : curves) {
+        SCOPED_TRACE(curve.privateKey);
+        GeneratorPtr generator = NewGenerator();
+        ASSERT_EQ(generator->SetSubject(H("s").c_str()), JWT_OK);
+        const std::string pem = ReadTestKey(curve.privateKey);
+        ASSERT_EQ(generator->SetKey(H(pem).c_str()), JWT_OK);
+        ASSERT_EQ(generator->SetAlgorithm(curve.code), JWT_OK);
+        int leadingZeros = 0;
+        for (int round = 0; round < curve.rounds && !::testing::Test::HasFailure(); ++round) {
+            const std::string token = Generate(generator.get(), true);
+            ExpectValidSignature(token, Family::Ecdsa, curve.digest(), pem, curve.publicKey, curve.signatureBytes);
+            TokenParts parts;
+            std::string rs;
+            if (SplitToken(token, &parts) && Base64UrlDecode(parts.signature, &rs) && rs.size() == curve.signatureBytes)
+                leadingZeros += (rs[0] == 0) + (rs[rs.size() / 2] == 0);
+        }
+        // Not an expectation on chance: only a note that the padded case ran.
+        RecordProperty(std::string("leading_zero_halves_") + curve.privateKey, leadingZeros);
+    }
 }
 
 // One generator taken through every family and a change of curve: the
@@ -303,6 +382,9 @@ TEST(TokenOutput, KeyThatCannotSignFailsOnlyTheEncodedForm)
         {"EC PKCS#8 key, RS512", ReadTestKey("ec_p384_pkcs8.pem"), JWT::JWT_ALGORITHM_RS512},
         {"RSA key, ES256", rsa, JWT::JWT_ALGORITHM_ES256},
         {"RSA PKCS#8 key, ES384", ReadTestKey("rsa2048_pkcs8.pem"), JWT::JWT_ALGORITHM_ES384},
+        {"RSA-PSS key, RS256", ReadTestKey("rsa_pss_pkcs8.pem"), JWT::JWT_ALGORITHM_RS256},
+        {"Ed25519 key, RS256", ReadTestKey("ed25519_pkcs8.pem"), JWT::JWT_ALGORITHM_RS256},
+        {"Ed25519 key, ES256", ReadTestKey("ed25519_pkcs8.pem"), JWT::JWT_ALGORITHM_ES256},
         {"no PEM, RS256", "fixed-secret", JWT::JWT_ALGORITHM_RS256},
         {"no PEM, ES256", "fixed-secret", JWT::JWT_ALGORITHM_ES256},
         {"RSA public key, RS256", ReadTestKey("rsa2048_public.pem"), JWT::JWT_ALGORITHM_RS256},
@@ -326,8 +408,12 @@ TEST(TokenOutput, KeyThatCannotSignFailsOnlyTheEncodedForm)
         EXPECT_EQ(dumpText, std::string(R"({"typ":"JWT","alg":")") + kSignings[key.code - 1].name + R"("}.)" + kPayload);
 
         for (int round = 0; round < 2; ++round) {
+            // The host may use OpenSSL itself: the failure leaves nothing
+            // on this thread's error queue.
+            ERR_clear_error();
             const HostChar* token = kUntouched;
             EXPECT_EQ(generator->GenerateToken(&token, true), JWT_ERR_GENERATE);
+            EXPECT_EQ(ERR_peek_error(), 0u);
             EXPECT_EQ(token, kUntouched);
             EXPECT_EQ(U8(dump), dumpText);
         }
@@ -490,6 +576,21 @@ void MakeTokensOfAFourMebibyteClaim()
     ASSERT_EQ(generator->SetKey(H(ReadTestKey("rsa2048_pkcs8.pem")).c_str()), JWT_OK);
     ASSERT_EQ(generator->SetAlgorithm(JWT::JWT_ALGORITHM_RS256), JWT_OK);
     ExpectValidSignature(Generate(generator.get(), true), kSignings[3]);
+}
+
+// The payload's text: JSON escapes where JSON needs them and nowhere else,
+// reals always with a point or an exponent, literals as JSON writes them.
+TEST(TokenOutput, PayloadTextIsCompactJson)
+{
+    GeneratorPtr generator = NewGenerator();
+    ASSERT_EQ(generator->AddClaim(H(R"({"s":"a/b\"c\\d\n\t\u0001","r":1.5,"two":2.0,"big":1e300,"tiny":1e-7,)"
+                                    R"("neg":-0.0,"int":-42,"n":null,"f":false,"arr":[],"obj":{}})")
+                                  .c_str()),
+              JWT_OK);
+    const std::string payload = R"({"arr":[],"big":1.0000000000000001e300,"f":false,"int":-42,"n":null,"neg":-0.0,)"
+                                R"("obj":{},"r":1.5,"s":"a/b\"c\\d\n\t\u0001","tiny":9.9999999999999995e-8,"two":2.0})";
+    EXPECT_EQ(Generate(generator.get(), false), R"({"alg":"none"}.)" + payload);
+    EXPECT_EQ(Generate(generator.get(), true), "eyJhbGciOiJub25lIn0." + Base64UrlEncode(payload) + ".");
 }
 
 // Nothing in the output is bounded by a fixed buffer or the stack.
