@@ -1,0 +1,55 @@
+#include "host/algorithms.h"
+
+#include <ctype.h>
+
+#include <jwtgen/jwtgen.h>
+
+namespace jwtgen_host {
+namespace {
+
+const Algorithm kAlgorithms[] = {
+    {"none", JWT::JWT_ALGORITHM_NONE, KeyKind::None},
+    {"HS256", JWT::JWT_ALGORITHM_HS256, KeyKind::Secret},
+    {"HS384", JWT::JWT_ALGORITHM_HS384, KeyKind::Secret},
+    {"HS512", JWT::JWT_ALGORITHM_HS512, KeyKind::Secret},
+    {"RS256", JWT::JWT_ALGORITHM_RS256, KeyKind::Rsa},
+    {"RS384", JWT::JWT_ALGORITHM_RS384, KeyKind::Rsa},
+    {"RS512", JWT::JWT_ALGORITHM_RS512, KeyKind::Rsa},
+    {"ES256", JWT::JWT_ALGORITHM_ES256, KeyKind::Ec},
+    {"ES384", JWT::JWT_ALGORITHM_ES384, KeyKind::Ec},
+    {"ES512", JWT::JWT_ALGORITHM_ES512, KeyKind::Ec},
+};
+
+bool SameIgnoringCase(const std::string& text, const char* name)
+{
+    size_t i = 0;
+    for (; i < text.size() && name[i] != '\0'; ++i) {
+        if (tolower(static_cast<unsigned char>(text[i])) != tolower(static_cast<unsigned char>(name[i])))
+            return false;
+    }
+    return i == text.size() && name[i] == '\0';
+}
+
+} // namespace
+
+const Algorithm* FindAlgorithm(const std::string& name)
+{
+    for (const Algorithm& algorithm : kAlgorithms) {
+        if (SameIgnoringCase(name, algorithm.name))
+            return &algorithm;
+    }
+    return nullptr;
+}
+
+std::string AlgorithmNames()
+{
+    std::string names;
+    for (const Algorithm& algorithm : kAlgorithms) {
+        if (!names.empty())
+            names += ", ";
+        names += algorithm.name;
+    }
+    return names;
+}
+
+} // namespace jwtgen_host

@@ -1,0 +1,29 @@
+// The signing algorithms by name, as --alg takes them and the module's
+// codes name them, with the key each one needs.
+#ifndef JWTGEN_HOST_ALGORITHMS_H
+#define JWTGEN_HOST_ALGORITHMS_H
+
+#include <stdint.h>
+
+#include <string>
+
+namespace jwtgen_host {
+
+enum class KeyKind { None, Secret, Rsa, Ec };
+
+struct Algorithm {
+    const char* name;  // as the header's "alg" writes it
+    int32_t code;      // for SetAlgorithm
+    KeyKind key;
+};
+
+// The algorithm called name, compared without regard to case; null for
+// none of them.
+const Algorithm* FindAlgorithm(const std::string& name);
+
+// "none, HS256, ..., ES512", for messages and help.
+std::string AlgorithmNames();
+
+} // namespace jwtgen_host
+
+#endif

@@ -1,0 +1,21 @@
+// The key text from a file: a PEM private key, or an HMAC secret.
+#ifndef JWTGEN_HOST_KEY_FILE_H
+#define JWTGEN_HOST_KEY_FILE_H
+
+#include <string>
+
+#include "host/host_text.h"
+#include "host/secret_buffer.h"
+
+namespace jwtgen_host {
+
+// Reads the file at path as UTF-8 into host text for SetKey. With
+// stripLineEnd, one trailing "\n" or "\r\n" is dropped: what an editor or
+// `echo` leaves after a secret is not meant to be part of it. False with
+// *error, a message that names the file and never quotes its contents.
+bool LoadKeyFile(const std::string& path, bool stripLineEnd, SecretBuffer<HostChar>* key,
+    std::string* error);
+
+} // namespace jwtgen_host
+
+#endif

@@ -1,0 +1,65 @@
+// The command line of jwtgen, parsed into what to do. Nothing here reads a
+// file or touches the module; a usage error is found before either.
+#ifndef JWTGEN_HOST_OPTIONS_H
+#define JWTGEN_HOST_OPTIONS_H
+
+#include <stdint.h>
+
+#include <string>
+#include <vector>
+
+#include "host/algorithms.h"
+
+namespace jwtgen_host {
+
+enum class Action { Generate, Help, Version };
+
+enum class ClaimKind {
+    Subject,     // --sub TEXT
+    Issuer,      // --iss TEXT
+    Audience,    // --aud TEXT
+    JWTId,       // --jti TEXT
+    Expiration,  // --exp TIME
+    NotBefore,   // --nbf TIME
+    IssuedAt,    // --iat TIME
+    Text,        // -P NAME=TEXT
+    Integer,     // --int NAME=N
+    Boolean,     // --bool NAME=true|false
+    Json,        // --json TEXT, or --json @FILE once the file is read
+    JsonFile,    // --json @FILE before it is read: text holds the path
+};
+
+// One claim option, kept in command-line order: the module sees the claims
+// in the order the user gave them, so a later option meets what an earlier
+// one set (and --json replaces what came before it).
+struct ClaimOption {
+    ClaimKind kind = ClaimKind::Text;
+    std::string option;  // as the user wrote it, for messages
+    std::string name;    // Text, Integer, Boolean
+    std::string text;    // Subject to JWTId and Text values; Json text; JsonFile path
+    int32_t number = 0;  // Expiration to IssuedAt, Integer; Boolean 1 or 0
+};
+
+struct Options {
+    Action action = Action::Generate;
+    const Algorithm* algorithm = nullptr;  // never null after parsing
+    // The HMAC secret as it stands in argv, never copied into memory that
+    // would be freed without being wiped.
+    const char* secret = nullptr;
+    std::string keyFile;
+    bool keepNewline = false;
+    std::string modulePath;
+    bool dump = false;
+    std::vector<ClaimOption> claims;
+};
+
+// Parses argv[1..argc). Relative times count from now. False with *error,
+// a one-line message that never quotes the secret.
+bool ParseOptions(int argc, char** argv, int64_t now, Options* options, std::string* error);
+
+// The text of --help.
+std::string HelpText();
+
+} // namespace jwtgen_host
+
+#endif
