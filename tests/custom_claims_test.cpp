@@ -116,7 +116,7 @@ const ReadCase kReadCases[] = {
     {"array of a string", R"(["s"])", JWT_ERR_WRONG_KIND, 0, JWT_ERR_WRONG_KIND, 0, JWT_ERR_WRONG_KIND, nullptr},
     {"real", "1.5", JWT_ERR_WRONG_KIND, 0, JWT_ERR_WRONG_KIND, 0, JWT_ERR_WRONG_KIND, nullptr},
     {"integral real", "2.0", JWT_ERR_WRONG_KIND, 0, JWT_ERR_WRONG_KIND, 0, JWT_ERR_WRONG_KIND, nullptr},
-    {"real with exponent", "1e300", JWT_ERR_WRONG_KIND, 0, JWT_ERR_WRONG_KIND, 0, JWT_ERR_WRONG_KIND, nullptr},
+    {"real with exponent", "1e22", JWT_ERR_WRONG_KIND, 0, JWT_ERR_WRONG_KIND, 0, JWT_ERR_WRONG_KIND, nullptr},
     {"null", "null", JWT_ERR_WRONG_KIND, 0, JWT_ERR_WRONG_KIND, 0, JWT_ERR_WRONG_KIND, nullptr},
     {"absent", nullptr, JWT_ERR_NOT_FOUND, 0, JWT_ERR_NOT_FOUND, 0, JWT_ERR_NOT_FOUND, nullptr},
 };
