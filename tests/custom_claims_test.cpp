@@ -10,7 +10,6 @@
 #include <stdio.h>
 
 #include <string>
-#include <utility>
 
 #include <openssl/evp.h>
 
@@ -40,7 +39,6 @@ int32_t DeleteClaim(IJWTGenerator* g, const HostChar* name) { return CallSlot(g,
 class Text {
 public:
     Text(const char* utf8) : m_null(utf8 == nullptr), m_text(utf8 != nullptr ? H(utf8) : HostString()) {}
-    Text(HostString text) : m_null(false), m_text(std::move(text)) {}
     const HostChar* get() const { return m_null ? nullptr : m_text.c_str(); }
 
 private:
