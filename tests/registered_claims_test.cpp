@@ -239,15 +239,21 @@ TEST_P(IntegerClaims, FirstValueStays)
     EXPECT_EQ(Claims(g), Member(c.name, "100"));
 }
 
-// A stored -1 counts as absent, so the setter replaces it.
+// A stored -1 counts as absent, so the setter replaces it, with the new
+// value widened with its sign like any other.
 TEST_P(IntegerClaims, MinusOneIsReplaced)
 {
-    EXPECT_EQ(Set(-1), JWT_OK);
-    EXPECT_EQ(GetValue(), -1);
-    EXPECT_EQ(Set(200), JWT_OK);
-    EXPECT_EQ(GetValue(), 200);
-    EXPECT_EQ(Set(300), JWT_ERR_EXISTS);
-    EXPECT_EQ(Claims(g), Member(c.name, "200"));
+    for (const int32_t value : {200, -200, INT32_MIN, -1}) {
+        SCOPED_TRACE(value);
+        GeneratorPtr fresh = NewGenerator();
+        g = fresh.get();
+        EXPECT_EQ(Set(-1), JWT_OK);
+        EXPECT_EQ(GetValue(), -1);
+        EXPECT_EQ(Set(value), JWT_OK);
+        EXPECT_EQ(GetValue(), value);
+        EXPECT_EQ(Claims(g), Member(c.name, std::to_string(value)));
+        EXPECT_EQ(Set(300), value == -1 ? JWT_OK : JWT_ERR_EXISTS);
+    }
 }
 
 // Values are stored unchanged, widened with their sign; no range or clock.
