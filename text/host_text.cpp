@@ -1,5 +1,6 @@
 #include "text/host_text.h"
 
+#include <stdint.h>
 #include <stdlib.h>
 #include <string.h>
 
@@ -20,6 +21,22 @@ HostChar* AllocateHost(size_t length)
     if (length >= SIZE_MAX / sizeof(HostChar))
         return nullptr;
     return static_cast<HostChar*>(calloc(length + 1, sizeof(HostChar)));
+}
+
+// True when no byte is 0x80 or above; eight bytes at a time.
+bool IsAscii(const char* text, size_t length)
+{
+    constexpr uint64_t kHighBits = 0x8080808080808080u;
+    uint64_t seen = 0;
+    size_t i = 0;
+    for (; i + 8 <= length; i += 8) {
+        uint64_t word;
+        memcpy(&word, text + i, sizeof word);
+        seen |= word;
+    }
+    for (; i < length; ++i)
+        seen |= static_cast<unsigned char>(text[i]);
+    return (seen & kHighBits) == 0;
 }
 
 } // namespace
@@ -185,20 +202,23 @@ const HostChar* CopyHostText(HostChar*& slot, const HostChar* text)
 
 int32_t HandOutText(HostChar*& resultText, const char* text, size_t length, const HostChar** out)
 {
-    const HostText host = NarrowToHost(text, length);
-    if (host.result() == TextResult::NoMemory)
+    // The same outcome as NarrowToHost followed by StoreResultText, in one
+    // allocation: only ASCII is handed out, and ASCII comes back one unit
+    // for each byte, so the text is checked, then widened straight into the
+    // new result buffer. Nothing is allocated for a text that is refused.
+    if (text == nullptr || length == 0 || length > INT32_MAX || !IsAscii(text, length))
+        return JWT_ERR_TEXT;
+    HostChar* copy = AllocateHost(length);
+    if (copy == nullptr)
         return JWT_ERR_NO_MEMORY;
+    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(text);
+    for (size_t i = 0; i < length; ++i)
+        copy[i] = static_cast<HostChar>(bytes[i]);
 
-    switch (StoreResultText(resultText, host.get())) {
-    case TextResult::Ok:
-        *out = resultText;
-        return JWT_OK;
-    case TextResult::NoMemory:
-        return JWT_ERR_NO_MEMORY;
-    case TextResult::NoText:
-        break;
-    }
-    return JWT_ERR_TEXT;
+    free(resultText);
+    resultText = copy;
+    *out = resultText;
+    return JWT_OK;
 }
 
 } // namespace JWT
