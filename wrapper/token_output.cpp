@@ -11,11 +11,18 @@ namespace JWT {
 namespace {
 
 // "typ" before "alg", no whitespace; the algorithm none has "alg" alone.
-void AppendHeader(std::string& out, const char* algorithm, bool keyed)
+// Algorithm names are at most five bytes, so a header is at most 27.
+constexpr size_t kHeaderRoom = 32;
+
+size_t WriteHeader(char (&out)[kHeaderRoom], const char* algorithm, bool keyed)
 {
-    out += keyed ? "{\"typ\":\"JWT\",\"alg\":\"" : "{\"alg\":\"";
-    out += algorithm;
-    out += "\"}";
+    const char* start = keyed ? "{\"typ\":\"JWT\",\"alg\":\"" : "{\"alg\":\"";
+    const size_t startLength = strlen(start);
+    const size_t nameLength = strnlen(algorithm, kHeaderRoom - startLength - 2);
+    memcpy(out, start, startLength);
+    memcpy(out + startLength, algorithm, nameLength);
+    memcpy(out + startLength + nameLength, "\"}", 2);
+    return startLength + nameLength + 2;
 }
 
 // The claim set, sorted and compact, as the token library writes it.
@@ -38,17 +45,18 @@ int32_t CJWTGenWrapper::ProduceToken(bool encoded, const HostChar** token)
     const size_t payloadLength = strlen(payload.text);
     const bool keyed = m_signer.Algorithm() != JWT_ALGORITHM_NONE;
 
+    char header[kHeaderRoom];
+    const size_t headerLength = WriteHeader(header, m_signer.AlgorithmName(), keyed);
+
     std::string& out = m_tokenText;
     out.clear();
     if (!encoded) {
-        AppendHeader(out, m_signer.AlgorithmName(), keyed);
+        out.append(header, headerLength);
         out += '.';
         out.append(payload.text, payloadLength);
     } else {
-        std::string header;
-        AppendHeader(header, m_signer.AlgorithmName(), keyed);
-        out.reserve(Base64UrlLength(header.size()) + Base64UrlLength(payloadLength) + 2 + kSignatureRoom);
-        AppendBase64Url(out, header.data(), header.size());
+        out.reserve(Base64UrlLength(headerLength) + Base64UrlLength(payloadLength) + 2 + kSignatureRoom);
+        AppendBase64Url(out, header, headerLength);
         out += '.';
         AppendBase64Url(out, payload.text, payloadLength);
         const size_t signingInput = out.size();
