@@ -11,8 +11,11 @@
 namespace JWT {
 namespace {
 
-// One PEM block as PEM_read_bio hands it out; the decoded bytes are key
-// material and are cleansed.
+// One PEM block as PEM_read_bio_ex hands it out. It is read with
+// PEM_FLAG_SECURE so that the reader's own line and base64 buffers, which
+// hold the key text, are cleansed as they are released; the block's parts
+// then come from the secure allocator and go back to it, the decoded bytes
+// cleansed.
 struct PemBlock {
     char* name = nullptr;
     char* header = nullptr;
@@ -24,9 +27,9 @@ struct PemBlock {
     PemBlock& operator=(const PemBlock&) = delete;
     ~PemBlock()
     {
-        OPENSSL_free(name);
-        OPENSSL_free(header);
-        OPENSSL_clear_free(data, static_cast<size_t>(length > 0 ? length : 0));
+        OPENSSL_secure_free(name);
+        OPENSSL_secure_free(header);
+        OPENSSL_secure_clear_free(data, static_cast<size_t>(length > 0 ? length : 0));
     }
 };
 
@@ -71,7 +74,8 @@ EVP_PKEY* ReadPrivateKeyPem(const unsigned char* text, size_t length)
     bool stop = false;
     while (!stop && key == nullptr) {
         PemBlock block;
-        if (!PEM_read_bio(bio, &block.name, &block.header, &block.data, &block.length))
+        if (!PEM_read_bio_ex(bio, &block.name, &block.header, &block.data, &block.length,
+                             PEM_FLAG_SECURE | PEM_FLAG_EAY_COMPATIBLE))
             break;
         // Blocks that hold no private key (curve parameters, certificates)
         // are passed over; the first private key decides.
