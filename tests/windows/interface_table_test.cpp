@@ -1,0 +1,58 @@
+// The interface header as this compiler lays it out: every operation sits
+// at its binding position, the argument kinds have their binding widths, and
+// the C++ conveniences reach the boolean positions.
+#include <stdint.h>
+
+#include <gtest/gtest.h>
+
+#include "recording_generator.h"
+#include "slot_calls.h"
+
+namespace jwtgen_test {
+namespace {
+
+static_assert(sizeof(HostChar) == 2, "host text is 16-bit code units");
+static_assert(sizeof(Boolean) == 4, "a boolean is a 32-bit word");
+static_assert(sizeof(void*) == 4, "the target is 32-bit x86");
+static_assert(sizeof(JWT::IJWTGenerator) == sizeof(void*), "the interface holds only its table");
+
+TEST(InterfaceTable, EveryPositionReachesItsOperation)
+{
+    ExpectEverySlotReached(new RecordingGenerator());
+}
+
+// The overloads as a C++ host writes them: a literal true or false must reach
+// the boolean positions, not the integer ones that bool would promote to.
+TEST(InterfaceTable, OverloadsReachTheirPositions)
+{
+    RecordingGenerator* recorder = new RecordingGenerator();
+    JWT::IJWTGenerator* generator = recorder;
+    const HostChar* name = L"admin";
+    const HostChar* value = L"value";
+    const HostChar* text = nullptr;
+    int32_t integer = 0;
+    Boolean boolean = Boolean::False;
+    bool flag = false;
+
+    EXPECT_EQ(generator->AddClaim(name, true), RecordedStatus(14, Word(name), 1));
+    EXPECT_EQ(generator->AddClaim(name, false), RecordedStatus(14, Word(name), 0));
+    EXPECT_EQ(generator->AddClaim(name, Boolean::True), RecordedStatus(14, Word(name), 1));
+    EXPECT_EQ(generator->AddClaim(name, 1), RecordedStatus(15, Word(name), 1));
+    EXPECT_EQ(generator->AddClaim(name, value), RecordedStatus(16, Word(name), Word(value)));
+    EXPECT_EQ(generator->AddClaim(value), RecordedStatus(17, Word(value)));
+
+    EXPECT_EQ(generator->GetClaim(name, &boolean), RecordedStatus(18, Word(&boolean), Word(name)));
+    EXPECT_EQ(static_cast<int32_t>(boolean), kReplyWord + 18);
+    EXPECT_EQ(RecordedPosition(generator->GetClaim(name, &flag)), 18);
+    EXPECT_FALSE(flag) << "the bool is written only when the call returns JWT_OK";
+    EXPECT_EQ(generator->GetClaim(name, static_cast<bool*>(nullptr)), RecordedStatus(18, 0, Word(name)));
+    EXPECT_EQ(generator->GetClaim(name, &integer), RecordedStatus(19, Word(&integer), Word(name)));
+    EXPECT_EQ(generator->GetClaim(name, &text), RecordedStatus(20, Word(&text), Word(name)));
+
+    EXPECT_EQ(generator->GenerateToken(&text, true), RecordedStatus(22, Word(&text), 1));
+    EXPECT_EQ(generator->GenerateToken(&text, false), RecordedStatus(22, Word(&text), 0));
+    EXPECT_EQ(generator->Destroy(), RecordedStatus(27));
+}
+
+} // namespace
+} // namespace jwtgen_test
