@@ -11,6 +11,7 @@
 #include <string>
 
 #include "support/module.h"
+#include "support/verify.h"
 
 namespace jwtgen_test {
 namespace {
@@ -23,28 +24,6 @@ using JWT::JWT_OK;
 
 constexpr HostChar kMark = 0xFEFF;
 constexpr HostChar kSwappedMark = 0xFFFE;
-
-std::string Base64UrlDecode(const std::string& text)
-{
-    static const std::string alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
-    std::string out;
-    uint32_t bits = 0;
-    int count = 0;
-    for (const char c : text) {
-        const size_t index = alphabet.find(c);
-        if (index == std::string::npos) {
-            ADD_FAILURE() << "not base64url: " << text;
-            return out;
-        }
-        bits = (bits << 6) | static_cast<uint32_t>(index);
-        count += 6;
-        if (count >= 8) {
-            count -= 8;
-            out += static_cast<char>((bits >> count) & 0xFF);
-        }
-    }
-    return out;
-}
 
 // The claims as stored, byte for byte, from the encoded token.
 std::string PayloadBytes(IJWTGenerator* generator)
@@ -61,7 +40,9 @@ std::string PayloadBytes(IJWTGenerator* generator)
         ADD_FAILURE() << "not a compact token: " << text;
         return std::string();
     }
-    return Base64UrlDecode(text.substr(first + 1, second - first - 1));
+    std::string payload;
+    EXPECT_TRUE(Base64UrlDecode(text.substr(first + 1, second - first - 1), &payload)) << text;
+    return payload;
 }
 
 // Bytes shown as hex, so that a failure shows which byte differs.
