@@ -14,7 +14,7 @@ if [ "${1:-}" = "--build" ]; then
 fi
 
 packages=(
-    build-essential cmake pkg-config clang libclang-rt-14-dev llvm
+    build-essential cmake pkg-config clang libclang-rt-14-dev llvm lld
     libjwt-dev libjansson-dev libssl-dev openssl
     libgtest-dev libbenchmark-dev valgrind python3
 )
