@@ -1,0 +1,59 @@
+# What `cmake --install` puts in place: the module, the headers a host
+# compiles against, the jwtgen command, a CMake package
+# (find_package(jwtgen CONFIG)) and a pkg-config file. Both package files
+# locate the prefix from where they are installed, so an installed tree can
+# be moved as a whole.
+include(CMakePackageConfigHelpers)
+
+set(JWTGEN_INSTALL_CMAKEDIR "${CMAKE_INSTALL_LIBDIR}/cmake/jwtgen"
+    CACHE STRING "Where the jwtgen CMake package goes, relative to the prefix")
+
+# Hosts compile against the headers and load the module by path; nothing
+# links to the module, so the package offers the headers as a target and
+# the module as a file.
+add_library(jwtgen_headers INTERFACE)
+add_library(jwtgen::headers ALIAS jwtgen_headers)
+set_target_properties(jwtgen_headers PROPERTIES EXPORT_NAME headers)
+target_include_directories(jwtgen_headers INTERFACE
+    $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}/include>
+    $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
+
+install(TARGETS jwtgen
+    LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
+    RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/include/jwtgen
+    DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}
+    FILES_MATCHING PATTERN "*.h")
+if(TARGET jwtgen-cli)
+    install(TARGETS jwtgen-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+endif()
+install(TARGETS jwtgen_headers EXPORT jwtgenTargets)
+install(EXPORT jwtgenTargets NAMESPACE jwtgen:: DESTINATION ${JWTGEN_INSTALL_CMAKEDIR})
+
+# The module directory is where install(TARGETS jwtgen) put it.
+if(WIN32)
+    set(JWTGEN_MODULE_INSTALL_DIR ${CMAKE_INSTALL_BINDIR})
+else()
+    set(JWTGEN_MODULE_INSTALL_DIR ${CMAKE_INSTALL_LIBDIR})
+endif()
+set(package_dir ${CMAKE_CURRENT_BINARY_DIR}/jwtgen-package)
+
+# Configured first, then given the module's file name (a generator
+# expression) by file(GENERATE).
+configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/jwtgenConfig.cmake.in
+    ${package_dir}/jwtgenConfig.cmake.in
+    INSTALL_DESTINATION ${JWTGEN_INSTALL_CMAKEDIR}
+    PATH_VARS CMAKE_INSTALL_INCLUDEDIR JWTGEN_MODULE_INSTALL_DIR CMAKE_INSTALL_BINDIR)
+file(GENERATE OUTPUT ${package_dir}/jwtgenConfig.cmake INPUT ${package_dir}/jwtgenConfig.cmake.in)
+write_basic_package_version_file(${package_dir}/jwtgenConfigVersion.cmake
+    VERSION ${PROJECT_VERSION} COMPATIBILITY SameMajorVersion)
+install(FILES ${package_dir}/jwtgenConfig.cmake ${package_dir}/jwtgenConfigVersion.cmake
+    DESTINATION ${JWTGEN_INSTALL_CMAKEDIR})
+
+set(pkgconfig_dir ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+file(RELATIVE_PATH JWTGEN_PC_PREFIX
+    ${CMAKE_INSTALL_PREFIX}/${pkgconfig_dir} ${CMAKE_INSTALL_PREFIX})
+string(REGEX REPLACE "/$" "" JWTGEN_PC_PREFIX "${JWTGEN_PC_PREFIX}")
+configure_file(${PROJECT_SOURCE_DIR}/cmake/jwtgen.pc.in ${package_dir}/jwtgen.pc.in @ONLY)
+file(GENERATE OUTPUT ${package_dir}/jwtgen.pc INPUT ${package_dir}/jwtgen.pc.in)
+install(FILES ${package_dir}/jwtgen.pc DESTINATION ${pkgconfig_dir})
