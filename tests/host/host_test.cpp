@@ -1,0 +1,574 @@
+// The jwtgen command as a user runs it: the built program in the build tree,
+// loading the built module, with every token checked by OpenSSL here and
+// never by the module's own signer.
+#include <gtest/gtest.h>
+
+#include <time.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <openssl/evp.h>
+
+#include "run_command.h"
+#include "support/verify.h"
+
+namespace jwtgen_test {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kCommand = JWTGEN_COMMAND;
+const std::string kModule = JWTGEN_MODULE;
+
+std::string Key(const std::string& name) { return std::string(JWTGEN_TEST_KEYS) + "/" + name; }
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::stringstream contents;
+    contents << file.rdbuf();
+    return contents.str();
+}
+
+void WriteFile(const fs::path& path, const std::string& contents)
+{
+    std::ofstream file(path, std::ios::binary);
+    file << contents;
+}
+
+CommandResult Jwtgen(const std::vector<std::string>& args)
+{
+    std::vector<std::string> argv{kCommand};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return RunCommand(argv);
+}
+
+// For SCOPED_TRACE: the command line as typed.
+std::string Line(const std::vector<std::string>& args)
+{
+    std::string line = "jwtgen";
+    for (const std::string& arg : args)
+        line += " " + arg;
+    return line;
+}
+
+// A directory of its own for each test, removed afterwards.
+class TempDir {
+public:
+    TempDir()
+    {
+        char name[] = "/tmp/jwtgen-host-XXXXXX";
+        m_path = mkdtemp(name);
+    }
+    ~TempDir() { fs::remove_all(m_path); }
+    std::string File(const std::string& name, const std::string& contents) const
+    {
+        WriteFile(m_path / name, contents);
+        return (m_path / name).string();
+    }
+    const fs::path& path() const { return m_path; }
+
+private:
+    fs::path m_path;
+};
+
+// Exactly one line on stderr, in the command's own voice.
+::testing::AssertionResult OneMessageLine(const std::string& err)
+{
+    const size_t newlines = static_cast<size_t>(std::count(err.begin(), err.end(), '\n'));
+    if (newlines != 1 || err.back() != '\n' || err.rfind("jwtgen: ", 0) != 0)
+        return ::testing::AssertionFailure() << "not one \"jwtgen: \" line: [" << err << "]";
+    return ::testing::AssertionSuccess();
+}
+
+// The token on stdout, with the newline after it and nothing else.
+::testing::AssertionResult PrintedToken(const CommandResult& run, std::string* token)
+{
+    if (run.exitCode != 0 || !run.err.empty())
+        return ::testing::AssertionFailure() << "exit " << run.exitCode << ", stderr [" << run.err << "]";
+    if (run.out.empty() || run.out.back() != '\n' || run.out.find('\n') != run.out.size() - 1)
+        return ::testing::AssertionFailure() << "stdout is not one line: [" << run.out << "]";
+    *token = run.out.substr(0, run.out.size() - 1);
+    return ::testing::AssertionSuccess();
+}
+
+struct Decoded {
+    TokenParts parts;
+    std::string header;
+    std::string payload;
+    std::string signature;
+};
+
+::testing::AssertionResult Decode(const std::string& token, Decoded* decoded)
+{
+    if (!SplitToken(token, &decoded->parts))
+        return ::testing::AssertionFailure() << "not three segments: " << token;
+    if (!Base64UrlDecode(decoded->parts.header, &decoded->header)
+        || !Base64UrlDecode(decoded->parts.payload, &decoded->payload)
+        || !Base64UrlDecode(decoded->parts.signature, &decoded->signature))
+        return ::testing::AssertionFailure() << "a segment is not base64url: " << token;
+    return ::testing::AssertionSuccess();
+}
+
+// The payload of a --dump: what follows the header's closing brace.
+std::string DumpPayload(const std::string& dump)
+{
+    const size_t dot = dump.find("}.");
+    return dot == std::string::npos ? std::string() : dump.substr(dot + 2);
+}
+
+// ---------------------------------------------------------------------------
+
+enum class Check { Unsigned, Hmac, Rsa, Ecdsa };
+
+struct SigningCase {
+    const char* alg;
+    std::vector<std::string> keyArgs;
+    Check check;
+    const EVP_MD* (*digest)();
+    const char* publicKey;  // under tests/keys
+    const char* secret;     // for Hmac
+};
+
+TEST(JwtgenSigning, EveryAlgorithmGivesATokenThatVerifies)
+{
+    const SigningCase cases[] = {
+        {"none", {}, Check::Unsigned, nullptr, "", ""},
+        {"HS256", {"--secret", "demo-secret"}, Check::Hmac, EVP_sha256, "", "demo-secret"},
+        {"HS384", {"--secret", "demo-secret"}, Check::Hmac, EVP_sha384, "", "demo-secret"},
+        {"HS512", {"--secret", "demo-secret"}, Check::Hmac, EVP_sha512, "", "demo-secret"},
+        {"RS256", {"--key-file", Key("rsa2048_traditional.pem")}, Check::Rsa, EVP_sha256, "rsa2048_public.pem", ""},
+        {"RS384", {"--key-file", Key("rsa2048_pkcs8.pem")}, Check::Rsa, EVP_sha384, "rsa2048_public.pem", ""},
+        {"RS512", {"--key-file", Key("rsa4096_pkcs8.pem")}, Check::Rsa, EVP_sha512, "rsa4096_public.pem", ""},
+        {"ES256", {"--key-file", Key("ec_p256_traditional.pem")}, Check::Ecdsa, EVP_sha256, "ec_p256_public.pem", ""},
+        {"ES384", {"--key-file", Key("ec_p384_pkcs8.pem")}, Check::Ecdsa, EVP_sha384, "ec_p384_public.pem", ""},
+        {"ES512", {"--key-file", Key("ec_p521_traditional.pem")}, Check::Ecdsa, EVP_sha512, "ec_p521_public.pem", ""},
+    };
+    for (const SigningCase& c : cases) {
+        std::vector<std::string> args{"--alg", c.alg, "--sub", "alice"};
+        args.insert(args.end(), c.keyArgs.begin(), c.keyArgs.end());
+        SCOPED_TRACE(Line(args));
+        std::string token;
+        ASSERT_TRUE(PrintedToken(Jwtgen(args), &token));
+        Decoded decoded;
+        ASSERT_TRUE(Decode(token, &decoded));
+        EXPECT_EQ(decoded.payload, R"({"sub":"alice"})");
+        const std::string input = decoded.parts.signingInput;
+        switch (c.check) {
+        case Check::Unsigned:
+            EXPECT_EQ(decoded.header, R"({"alg":"none"})");
+            EXPECT_EQ(decoded.signature, "");
+            break;
+        case Check::Hmac:
+            EXPECT_EQ(decoded.header, std::string(R"({"typ":"JWT","alg":")") + c.alg + "\"}");
+            EXPECT_EQ(decoded.signature, HmacOf(c.digest(), c.secret, input));
+            break;
+        case Check::Rsa:
+            EXPECT_EQ(decoded.header, std::string(R"({"typ":"JWT","alg":")") + c.alg + "\"}");
+            EXPECT_TRUE(VerifyWithPublicKey(ReadTestKey(c.publicKey), c.digest(), input, decoded.signature));
+            break;
+        case Check::Ecdsa:
+            EXPECT_EQ(decoded.header, std::string(R"({"typ":"JWT","alg":")") + c.alg + "\"}");
+            EXPECT_TRUE(VerifyEcdsaRawSignature(ReadTestKey(c.publicKey), c.digest(), input, decoded.signature));
+            break;
+        }
+    }
+}
+
+TEST(JwtgenSigning, AlgorithmNamesIgnoreCase)
+{
+    std::string token;
+    ASSERT_TRUE(PrintedToken(Jwtgen({"--alg", "hs256", "--secret", "s"}), &token));
+    Decoded decoded;
+    ASSERT_TRUE(Decode(token, &decoded));
+    EXPECT_EQ(decoded.header, R"({"typ":"JWT","alg":"HS256"})");
+}
+
+// What an HMAC secret file holds, and what the secret is.
+TEST(JwtgenSigning, SecretFileDropsOneTrailingLineEndUnlessKept)
+{
+    struct Case {
+        const char* contents;
+        bool keep;
+        const char* secret;
+    };
+    const Case cases[] = {
+        {"s3cret\n", false, "s3cret"},
+        {"s3cret\r\n", false, "s3cret"},
+        {"s3cret", false, "s3cret"},
+        {"s3cret\n\n", false, "s3cret\n"},
+        {"s3cret\n", true, "s3cret\n"},
+        {"s3cret\r\n", true, "s3cret\r\n"},
+        {"line one\nline two\n", false, "line one\nline two"},
+        {"p\xC3\xA4sswort\n", false, "p\xC3\xA4sswort"},  // UTF-8 text, UTF-8 key bytes
+    };
+    TempDir dir;
+    for (const Case& c : cases) {
+        const std::string path = dir.File("secret", c.contents);
+        std::vector<std::string> args{"--alg", "HS256", "--key-file", path};
+        if (c.keep)
+            args.push_back("--keep-newline");
+        SCOPED_TRACE(Line(args) + " with [" + c.contents + "]");
+        std::string token;
+        ASSERT_TRUE(PrintedToken(Jwtgen(args), &token));
+        Decoded decoded;
+        ASSERT_TRUE(Decode(token, &decoded));
+        EXPECT_EQ(decoded.signature, HmacOf(EVP_sha256(), c.secret, decoded.parts.signingInput));
+    }
+}
+
+TEST(JwtgenSigning, PemKeyFileIsTakenWholeWithoutTheNewlineRule)
+{
+    // A PEM file whose last line has no line end, and one with an extra
+    // blank line: both are the same key.
+    std::string pem = ReadTestKey("ec_p256_traditional.pem");
+    while (!pem.empty() && pem.back() == '\n')
+        pem.pop_back();
+    TempDir dir;
+    for (const std::string& contents : {pem, pem + "\n\n"}) {
+        const std::string path = dir.File("key.pem", contents);
+        std::string token;
+        ASSERT_TRUE(PrintedToken(Jwtgen({"--alg", "ES256", "--key-file", path}), &token));
+        Decoded decoded;
+        ASSERT_TRUE(Decode(token, &decoded));
+        EXPECT_TRUE(VerifyEcdsaRawSignature(ReadTestKey("ec_p256_public.pem"), EVP_sha256(),
+            decoded.parts.signingInput, decoded.signature));
+    }
+}
+
+// ---------------------------------------------------------------------------
+
+TEST(JwtgenClaims, EveryKindReachesThePayloadSortedByName)
+{
+    const std::vector<std::string> args{"--alg", "HS256", "--secret", "k",
+        "--sub", "alice", "--iss", "jwtgen", "--aud", "api", "--jti", "id-7",
+        "--exp", "2000000000", "--nbf", "1000", "--iat", "999",
+        "-P", "role=ops", "-Pteam=a=b", "--int", "level=-3", "--int=max=2147483647",
+        "--bool", "admin=true", "--bool", "guest=false",
+        "--json", R"({"scope":["read","write"],"ratio":0.5,"meta":{"z":null,"a":1}})"};
+    const std::string payload = R"({"admin":true,"aud":"api","exp":2000000000,"guest":false,)"
+        R"("iat":999,"iss":"jwtgen","jti":"id-7","level":-3,"max":2147483647,"meta":{"a":1,"z":null},)"
+        R"("nbf":1000,"ratio":0.5,"role":"ops","scope":["read","write"],"sub":"alice","team":"a=b"})";
+
+    std::string token;
+    ASSERT_TRUE(PrintedToken(Jwtgen(args), &token));
+    Decoded decoded;
+    ASSERT_TRUE(Decode(token, &decoded));
+    EXPECT_EQ(decoded.payload, payload);
+    EXPECT_EQ(decoded.signature, HmacOf(EVP_sha256(), "k", decoded.parts.signingInput));
+
+    std::vector<std::string> dumpArgs = args;
+    dumpArgs.push_back("--dump");
+    std::string dump;
+    ASSERT_TRUE(PrintedToken(Jwtgen(dumpArgs), &dump));
+    EXPECT_EQ(dump, R"({"typ":"JWT","alg":"HS256"}.)" + payload);
+}
+
+TEST(JwtgenClaims, JsonMergesFromAFileAndReplacesEarlierClaims)
+{
+    TempDir dir;
+    const std::string file = dir.File("claims.json", "{\n  \"sub\": 42,\n  \"tags\": [\"x\"]\n}\n");
+    std::string dump;
+    ASSERT_TRUE(PrintedToken(Jwtgen({"--sub", "alice", "--json", "@" + file, "--dump"}), &dump));
+    EXPECT_EQ(dump, R"({"alg":"none"}.{"sub":42,"tags":["x"]})");
+}
+
+TEST(JwtgenClaims, TimesAreEpochSecondsOrRelativeToNow)
+{
+    struct Case {
+        const char* spec;
+        long long offset;
+        bool relative;
+    };
+    const Case cases[] = {
+        {"now", 0, true},
+        {"+90", 90, true},
+        {"+30s", 30, true},
+        {"+15m", 15 * 60, true},
+        {"+1h", 3600, true},
+        {"+7d", 7 * 86400, true},
+        {"-5m", -300, true},
+        {"1700000000", 1700000000, false},
+        {"0", 0, false},
+        {"2147483647", 2147483647, false},
+    };
+    for (const char* option : {"--exp", "--nbf", "--iat"}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(option) + " " + c.spec);
+            const long long before = static_cast<long long>(time(nullptr));
+            std::string dump;
+            ASSERT_TRUE(PrintedToken(Jwtgen({option, c.spec, "--dump"}), &dump));
+            const long long after = static_cast<long long>(time(nullptr));
+            const std::string prefix = std::string("{\"") + (option + 2) + "\":";
+            const std::string payload = DumpPayload(dump);
+            ASSERT_EQ(payload.rfind(prefix, 0), 0u) << payload;
+            const long long value = std::stoll(payload.substr(prefix.size()));
+            if (c.relative) {
+                EXPECT_GE(value, before + c.offset);
+                EXPECT_LE(value, after + c.offset);
+            } else {
+                EXPECT_EQ(value, c.offset);
+            }
+        }
+    }
+}
+
+TEST(JwtgenClaims, TextOutsideAsciiIsSignedAsUtf8ButHasNoDump)
+{
+    std::string token;
+    ASSERT_TRUE(PrintedToken(Jwtgen({"-P", "name=Zo\xC3\xAB", "--sub", "\xE2\x82\xAC"}), &token));
+    Decoded decoded;
+    ASSERT_TRUE(Decode(token, &decoded));
+    EXPECT_EQ(decoded.payload, "{\"name\":\"Zo\xC3\xAB\",\"sub\":\"\xE2\x82\xAC\"}");
+
+    const CommandResult dump = Jwtgen({"-P", "name=Zo\xC3\xAB", "--dump"});
+    EXPECT_EQ(dump.exitCode, 1);
+    EXPECT_EQ(dump.out, "");
+    EXPECT_TRUE(OneMessageLine(dump.err));
+    EXPECT_NE(dump.err.find("JWT_ERR_TEXT"), std::string::npos) << dump.err;
+}
+
+// ---------------------------------------------------------------------------
+
+struct FailureCase {
+    std::vector<std::string> args;
+    std::string expected;  // in the message
+};
+
+// Files that the failure cases name.
+class JwtgenFailures : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_empty = m_dir.File("empty", "");
+        m_nul = m_dir.File("nul", std::string("abc\0def", 7));
+        m_latin1 = m_dir.File("latin1", "caf\xE9");
+        m_bom = m_dir.File("bom", "\xEF\xBB\xBF");
+        m_badJson = m_dir.File("bad.json", "{\"a\":1,\"a\":2}");
+    }
+
+    void ExpectFailure(const FailureCase& c, int exitCode)
+    {
+        SCOPED_TRACE(Line(c.args));
+        const CommandResult run = Jwtgen(c.args);
+        EXPECT_EQ(run.exitCode, exitCode);
+        EXPECT_EQ(run.out, "");
+        EXPECT_TRUE(OneMessageLine(run.err));
+        EXPECT_NE(run.err.find(c.expected), std::string::npos) << run.err;
+    }
+
+    TempDir m_dir;
+    std::string m_empty;
+    std::string m_nul;
+    std::string m_latin1;
+    std::string m_bom;
+    std::string m_badJson;
+};
+
+TEST_F(JwtgenFailures, BadOptionsAndUnreadableFilesAreUsageErrors)
+{
+    const FailureCase cases[] = {
+        {{"--bogus"}, "unknown option --bogus"},
+        {{"-x"}, "unknown option -x"},
+        {{"extra"}, "argument 1 is not an option"},
+        {{"--sub"}, "--sub needs a value"},
+        {{"-P"}, "-P needs a value"},
+        {{"--dump=yes"}, "--dump takes no value"},
+        {{"--alg", "HS257"}, "\"HS257\" is no algorithm"},
+        {{"--alg", "HS256", "--alg", "HS384"}, "--alg is given twice"},
+        {{"--exp", "tomorrow"}, "\"tomorrow\" is not a time"},
+        {{"--nbf", "+1y"}, "\"+1y\" is not a time"},
+        {{"--iat", "+"}, "\"+\" is not a time"},
+        {{"--exp", "2147483648"}, "is not a time"},
+        {{"--exp", "+100000d"}, "is not a time"},
+        {{"--exp", "-100000d"}, "is not a time"},
+        {{"-P", "role"}, "-P needs NAME=VALUE"},
+        {{"--int", "n=1.5"}, "is not a 32-bit integer"},
+        {{"--int", "n=2147483648"}, "is not a 32-bit integer"},
+        {{"--int", "n="}, "is not a 32-bit integer"},
+        {{"--bool", "b=yes"}, "is not a boolean"},
+        {{"--sub", "\xFF"}, "not valid UTF-8"},
+        {{"-P", "a=\xC0\xAF"}, "not valid UTF-8"},
+        {{"--json", "@"}, "needs a file name"},
+        {{"--json", "@/nonexistent/claims.json"}, "cannot read claims file /nonexistent/claims.json"},
+        {{"--json", "@" + m_nul}, "claims file " + m_nul + " is not UTF-8 text"},
+        {{"--secret", "s"}, "--alg is none"},
+        {{"--alg", "HS256", "--secret", ""}, "--secret is empty"},
+        {{"--alg", "HS256", "--secret", "a", "--key-file", m_empty}, "more than one key"},
+        {{"--alg", "HS256", "--key-file", "/nonexistent/key"}, "cannot read key file /nonexistent/key"},
+        {{"--alg", "HS256", "--key-file", m_dir.path().string()}, "cannot read key file " + m_dir.path().string()},
+        {{"--alg", "HS256", "--key-file", m_empty}, "key file " + m_empty + " is empty"},
+        {{"--alg", "HS256", "--key-file", m_nul}, "key file " + m_nul + " holds a NUL byte"},
+        {{"--alg", "HS256", "--key-file", m_latin1}, "key file " + m_latin1 + " is not UTF-8"},
+        {{"--module", "/nonexistent/libjwtgen.so", "--bogus"}, "unknown option --bogus"},
+    };
+    for (const FailureCase& c : cases)
+        ExpectFailure(c, 2);
+}
+
+TEST_F(JwtgenFailures, ModuleRefusalsNameTheStatus)
+{
+    const FailureCase cases[] = {
+        {{"--sub", "a", "--sub", "b"}, "--sub (SetSubject) was refused with JWT_ERR_EXISTS (-2): claim \"sub\""},
+        {{"-P", "sub=x", "--sub", "y"}, "JWT_ERR_EXISTS"},
+        {{"--exp", "1", "--exp", "2"}, "--exp (SetExpiration) was refused with JWT_ERR_EXISTS"},
+        {{"--int", "n=1", "--bool", "n=true"}, "--bool n=... (AddClaim) was refused with JWT_ERR_EXISTS"},
+        {{"-P", "=x"}, "JWT_ERR_INVALID"},
+        {{"--int", "=1"}, "JWT_ERR_INVALID"},
+        {{"--json", "not json"}, "--json (AddClaim) was refused with JWT_ERR_EXISTS"},
+        {{"--json", "[1]"}, "JWT_ERR_EXISTS"},
+        {{"--json", ""}, "JWT_ERR_EXISTS"},
+        {{"--json", "@" + m_badJson}, "JWT_ERR_EXISTS"},
+        {{"--alg", "HS256"}, "JWT_ERR_NO_KEY (-7): HS256 needs a key; give --secret TEXT or --key-file PATH"},
+        {{"--alg", "HS256", "--key-file", m_bom}, "(SetAlgorithm) was refused with JWT_ERR_INVALID"},
+        {{"--alg", "RS256", "--key-file", Key("ec_p256_traditional.pem")}, "JWT_ERR_GENERATE (-5): the key cannot sign RS256"},
+        {{"--alg", "ES256", "--key-file", Key("rsa2048_traditional.pem")}, "JWT_ERR_GENERATE (-5): the key cannot sign ES256"},
+        {{"--alg", "RS256", "--key-file", Key("rsa2048_encrypted_traditional.pem")}, "JWT_ERR_GENERATE"},
+        {{"--alg", "RS512", "--secret", "not a pem key"}, "JWT_ERR_GENERATE"},
+        {{"-P", "name=\xC3\xA9", "--dump"}, "--dump (GenerateToken) was refused with JWT_ERR_TEXT"},
+    };
+    for (const FailureCase& c : cases)
+        ExpectFailure(c, 1);
+}
+
+TEST_F(JwtgenFailures, NoMessageShowsTheSecret)
+{
+    const std::string secret = "Zq7-never-shown";
+    const std::string keyFile = m_dir.File("key", secret + "\n");
+    const std::string nulKey = m_dir.File("nulkey", secret + std::string(1, '\0'));
+    const std::vector<std::vector<std::string>> runs = {
+        {"--alg", "RS256", "--secret", secret},
+        {"--alg", "RS256", "--key-file", keyFile},
+        {"--alg", "HS256", "--key-file", nulKey},
+        {"--secret", secret},
+        {"--secrte=" + secret},
+        {"--alg", "HS256", secret},
+        {"--alg", "HS256", "--secret", secret, "--secret", secret},
+        {"--alg", "HS256", "--secret=" + secret, "--module", "/nonexistent/libjwtgen.so"},
+        {"--alg", "HS256", "--secret", secret, "--sub", "a", "--sub", "b"},
+    };
+    for (const std::vector<std::string>& args : runs) {
+        SCOPED_TRACE(Line(args));
+        const CommandResult run = Jwtgen(args);
+        EXPECT_NE(run.exitCode, 0);
+        EXPECT_TRUE(OneMessageLine(run.err));
+        EXPECT_EQ(run.err.find(secret), std::string::npos) << run.err;
+        EXPECT_EQ(run.out.find(secret), std::string::npos) << run.out;
+    }
+}
+
+// ---------------------------------------------------------------------------
+
+TEST(JwtgenModule, FoundBesideTheCommandOrInItsLibDirectory)
+{
+    const fs::path moduleName = fs::path(kModule).filename();
+    TempDir dir;
+    fs::create_directories(dir.path() / "beside");
+    fs::copy_file(kCommand, dir.path() / "beside" / "jwtgen");
+    fs::copy_file(kModule, dir.path() / "beside" / moduleName);
+    fs::create_directories(dir.path() / "prefix" / "bin");
+    fs::create_directories(dir.path() / "prefix" / "lib");
+    fs::copy_file(kCommand, dir.path() / "prefix" / "bin" / "jwtgen");
+    fs::copy_file(kModule, dir.path() / "prefix" / "lib" / moduleName);
+
+    for (const fs::path& command : {dir.path() / "beside" / "jwtgen", dir.path() / "prefix" / "bin" / "jwtgen"}) {
+        SCOPED_TRACE(command.string());
+        std::string token;
+        ASSERT_TRUE(PrintedToken(RunCommand({command.string(), "--alg", "HS256", "--secret", "s"}), &token));
+        Decoded decoded;
+        ASSERT_TRUE(Decode(token, &decoded));
+        EXPECT_EQ(decoded.signature, HmacOf(EVP_sha256(), "s", decoded.parts.signingInput));
+    }
+}
+
+TEST(JwtgenModule, ExplicitModulePathIsUsed)
+{
+    std::string token;
+    EXPECT_TRUE(PrintedToken(Jwtgen({"--module", kModule, "--sub", "a"}), &token));
+    EXPECT_TRUE(PrintedToken(Jwtgen({"--module=" + kModule, "--sub", "a"}), &token));
+}
+
+TEST(JwtgenModule, AModuleThatCannotBeLoadedExitsThree)
+{
+    TempDir dir;
+    fs::copy_file(kCommand, dir.path() / "jwtgen");
+    const std::string notLibrary = dir.File("libjwtgen.txt", "not a shared object");
+    const struct {
+        std::vector<std::string> argv;
+        std::string expected;
+    } cases[] = {
+        {{(dir.path() / "jwtgen").string()}, "cannot find the module"},
+        {{(dir.path() / "jwtgen").string()}, "give --module PATH"},
+        {{kCommand, "--module", "/nonexistent/libjwtgen.so"}, "cannot load the module /nonexistent/libjwtgen.so"},
+        {{kCommand, "--module", notLibrary}, "cannot load the module " + notLibrary},
+        {{kCommand, "--module", JWTGEN_NO_FACTORY_MODULE}, "has no export CreateJWTGenerator"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.argv.back());
+        const CommandResult run = RunCommand(c.argv);
+        EXPECT_EQ(run.exitCode, 3);
+        EXPECT_EQ(run.out, "");
+        EXPECT_TRUE(OneMessageLine(run.err));
+        EXPECT_NE(run.err.find(c.expected), std::string::npos) << run.err;
+    }
+}
+
+// ---------------------------------------------------------------------------
+
+TEST(JwtgenOutput, HelpListsEveryOption)
+{
+    const CommandResult run = Jwtgen({"--help"});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.err, "");
+    for (const char* option : {"--alg", "--secret", "--key-file", "--keep-newline", "--sub", "--iss", "--aud",
+             "--jti", "--exp", "--nbf", "--iat", "-P", "--int", "--bool", "--json", "--dump", "--module",
+             "--help", "--version", "ES512", "+15m"}) {
+        EXPECT_NE(run.out.find(option), std::string::npos) << option;
+    }
+    EXPECT_EQ(Jwtgen({"-h"}).out, run.out);
+}
+
+TEST(JwtgenOutput, VersionIsOneLine)
+{
+    const CommandResult run = Jwtgen({"--version"});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.out, "jwtgen " JWTGEN_VERSION "\n");
+    EXPECT_EQ(run.err, "");
+}
+
+TEST(JwtgenOutput, UnwritableOutputExitsFour)
+{
+    const CommandResult run = RunCommand({kCommand, "--sub", "a"}, "/dev/full");
+    EXPECT_EQ(run.exitCode, 4);
+    EXPECT_TRUE(OneMessageLine(run.err));
+    EXPECT_NE(run.err.find("cannot write"), std::string::npos) << run.err;
+}
+
+// ---------------------------------------------------------------------------
+
+TEST(ExampleHost, SignsATokenThatVerifies)
+{
+    std::string token;
+    ASSERT_TRUE(PrintedToken(RunCommand({JWTGEN_EXAMPLE, kModule}), &token));
+    Decoded decoded;
+    ASSERT_TRUE(Decode(token, &decoded));
+    EXPECT_EQ(decoded.header, R"({"typ":"JWT","alg":"HS256"})");
+    EXPECT_EQ(decoded.payload, R"({"admin":true,"sub":"alice"})");
+    EXPECT_EQ(decoded.signature, HmacOf(EVP_sha256(), "demo-secret", decoded.parts.signingInput));
+}
+
+TEST(ExampleHost, ReadmeShowsItVerbatim)
+{
+    const std::string example = ReadFile(JWTGEN_EXAMPLE_SOURCE);
+    ASSERT_FALSE(example.empty());
+    EXPECT_NE(ReadFile(JWTGEN_README).find("```cpp\n" + example + "```\n"), std::string::npos)
+        << "README.md no longer shows examples/load_module.cpp as it is";
+}
+
+} // namespace
+} // namespace jwtgen_test
