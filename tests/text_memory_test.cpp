@@ -1,0 +1,267 @@
+// Exhausted memory for a text: every allocation that the module makes for
+// a text is failed in turn, and the operation must report -12, leave its
+// out-parameter and the claim set alone, and leave the generator working.
+//
+// calloc is interposed from this executable (exported with -rdynamic) and
+// fails only calls made from the module's own code, so the token library,
+// its JSON layer and the test framework allocate as usual.
+#include <gtest/gtest.h>
+
+#include <errno.h>
+#include <link.h>
+#include <stddef.h>
+#include <stdint.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include <functional>
+#include <string>
+
+#include "support/module.h"
+
+extern "C" void* __libc_calloc(size_t count, size_t size);
+
+namespace {
+
+// The calls from the module still to let through before one fails; -1
+// when disarmed.
+int g_letThrough = -1;
+int g_failed = 0;
+uintptr_t g_moduleStart = 0;
+uintptr_t g_moduleEnd = 0;
+
+int FindModule(struct dl_phdr_info* info, size_t, void* data)
+{
+    const std::string& path = *static_cast<const std::string*>(data);
+    if (info->dlpi_name == nullptr || path != info->dlpi_name)
+        return 0;
+    for (ElfW(Half) i = 0; i < info->dlpi_phnum; ++i) {
+        const ElfW(Phdr)& segment = info->dlpi_phdr[i];
+        if (segment.p_type != PT_LOAD)
+            continue;
+        const uintptr_t start = info->dlpi_addr + segment.p_vaddr;
+        const uintptr_t end = start + segment.p_memsz;
+        if (g_moduleStart == 0 || start < g_moduleStart)
+            g_moduleStart = start;
+        if (end > g_moduleEnd)
+            g_moduleEnd = end;
+    }
+    return 1;
+}
+
+} // namespace
+
+extern "C" __attribute__((visibility("default"))) void* calloc(size_t count, size_t size) noexcept
+{
+    if (g_letThrough >= 0) {
+        const uintptr_t caller = reinterpret_cast<uintptr_t>(__builtin_return_address(0));
+        if (caller >= g_moduleStart && caller < g_moduleEnd) {
+            if (g_letThrough == 0) {
+                g_letThrough = -1;
+                ++g_failed;
+                errno = ENOMEM;
+                return nullptr;
+            }
+            --g_letThrough;
+        }
+    }
+    return __libc_calloc(count, size);
+}
+
+namespace jwtgen_test {
+namespace {
+
+using JWT::JWT_ERR_NO_MEMORY;
+using JWT::JWT_OK;
+
+class TextMemory : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        std::string path = Module::Get().path();
+        dl_iterate_phdr(FindModule, &path);
+    }
+
+    void SetUp() override
+    {
+        // Valgrind replaces calloc for the whole program, this definition
+        // included, so nothing here can fail an allocation.
+        const char* preload = getenv("LD_PRELOAD");
+        if (preload != nullptr && strstr(preload, "vgpreload") != nullptr)
+            GTEST_SKIP() << "calloc is valgrind's";
+        ASSERT_LT(g_moduleStart, g_moduleEnd) << "module not found among the loaded objects";
+    }
+    void TearDown() override { g_letThrough = -1; }
+
+    // Runs call with the (n+1)-th allocation from the module failing, for
+    // n = 0, 1, ... until a call gets through with none failed. Each failed
+    // run must give -12 and pass check; the final run must succeed.
+    // Returns how many allocations were failed.
+    static int FailEachAllocation(const std::function<GeneratorPtr()>& make,
+                                  const std::function<int32_t(IJWTGenerator*)>& call,
+                                  const std::function<void(IJWTGenerator*)>& check)
+    {
+        for (int n = 0; n < 16; ++n) {
+            SCOPED_TRACE("allocation " + std::to_string(n + 1) + " fails");
+            GeneratorPtr g = make();
+            const int before = g_failed;
+            g_letThrough = n;
+            const int32_t status = call(g.get());
+            g_letThrough = -1;
+            if (g_failed == before) {
+                EXPECT_EQ(status, JWT_OK);
+                return n;
+            }
+            EXPECT_EQ(status, JWT_ERR_NO_MEMORY);
+            check(g.get());
+            // The generator goes on working.
+            EXPECT_EQ(call(g.get()), JWT_OK);
+        }
+        ADD_FAILURE() << "the operation never got through";
+        return 16;
+    }
+};
+
+std::string Claims(IJWTGenerator* generator)
+{
+    const HostChar* text = nullptr;
+    if (generator->GenerateToken(&text, false) != JWT_OK)
+        return "<no dump>";
+    const std::string dump = U8(text);
+    return dump.substr(dump.find('.') + 1);
+}
+
+GeneratorPtr WithClaims()
+{
+    GeneratorPtr g = NewGenerator();
+    EXPECT_EQ(g->AddClaim(u"keep", u"k"), JWT_OK);
+    EXPECT_EQ(g->AddClaim(u"flag", true), JWT_OK);
+    EXPECT_EQ(g->AddClaim(u"count", int32_t{3}), JWT_OK);
+    return g;
+}
+
+const char kClaims[] = R"({"count":3,"flag":true,"keep":"k"})";
+
+TEST_F(TextMemory, InterposedAllocationReachesTheModule)
+{
+    GeneratorPtr g = NewGenerator();
+    const int before = g_failed;
+    g_letThrough = 0;
+    EXPECT_EQ(g->SetSubject(u"x"), JWT_ERR_NO_MEMORY);
+    g_letThrough = -1;
+    EXPECT_EQ(g_failed, before + 1) << "the module does not allocate through this executable's calloc";
+}
+
+// Operations that take text in: the claim set stays as it was.
+TEST_F(TextMemory, IncomingTextLeavesTheClaimsAlone)
+{
+    struct Case {
+        const char* what;
+        std::function<int32_t(IJWTGenerator*)> call;
+    };
+    const Case cases[] = {
+        {"SetSubject", [](IJWTGenerator* g) { return g->SetSubject(u"s"); }},
+        {"SetSubject null", [](IJWTGenerator* g) { return g->SetSubject(nullptr); }},
+        {"SetIssuer", [](IJWTGenerator* g) { return g->SetIssuer(u"i"); }},
+        {"SetAudience", [](IJWTGenerator* g) { return g->SetAudience(u""); }},
+        {"SetJWTId", [](IJWTGenerator* g) { return g->SetJWTId(u"j"); }},
+        {"AddClaim boolean", [](IJWTGenerator* g) { return g->AddClaim(u"b", true); }},
+        {"AddClaim integer", [](IJWTGenerator* g) { return g->AddClaim(u"n", int32_t{1}); }},
+        {"AddClaim text", [](IJWTGenerator* g) { return g->AddClaim(u"t", u"value"); }},
+        {"AddClaim JSON", [](IJWTGenerator* g) { return g->AddClaim(u"{\"j\":1}"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int failed = FailEachAllocation(WithClaims, c.call,
+                                              [](IJWTGenerator* g) { EXPECT_EQ(Claims(g), kClaims); });
+        EXPECT_GE(failed, 1);
+    }
+}
+
+// A name that cannot be converted: no claim is read or removed, and no
+// out-parameter is written.
+TEST_F(TextMemory, ClaimNamesLeaveOutParametersAlone)
+{
+    static const HostChar* text = nullptr;
+    static int32_t word = 0;
+    static JWT::Boolean boolean = JWT::Boolean::False;
+    // Every out-parameter filled anew before each call.
+    static auto refill = [] {
+        text = u"seven";
+        word = 7;
+        boolean = static_cast<JWT::Boolean>(7);
+    };
+    struct Case {
+        const char* what;
+        std::function<int32_t(IJWTGenerator*)> call;
+    };
+    const Case cases[] = {
+        {"GetClaim boolean", [](IJWTGenerator* g) { refill(); return g->GetClaim(u"flag", &boolean); }},
+        {"GetClaim integer", [](IJWTGenerator* g) { refill(); return g->GetClaim(u"count", &word); }},
+        {"GetClaim text", [](IJWTGenerator* g) { refill(); return g->GetClaim(u"keep", &text); }},
+        {"DeleteClaim", [](IJWTGenerator* g) { refill(); return g->DeleteClaim(u"keep"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int failed = FailEachAllocation(WithClaims, c.call, [](IJWTGenerator* g) {
+            EXPECT_EQ(static_cast<int32_t>(boolean), 7);
+            EXPECT_EQ(word, 7);
+            EXPECT_EQ(U8(text), "seven");
+            EXPECT_EQ(Claims(g), kClaims);
+        });
+        EXPECT_GE(failed, 1);
+    }
+}
+
+// Handing text out: the out-parameter stays, and the next hand-out works.
+TEST_F(TextMemory, HandingOutLeavesTheOutParameterAlone)
+{
+    static const HostChar* out = nullptr;
+    const HostChar* const sentinel = u"sentinel";
+    struct Case {
+        const char* what;
+        std::function<int32_t(IJWTGenerator*)> call;
+    };
+    const Case cases[] = {
+        {"GetSubject", [sentinel](IJWTGenerator* g) { out = sentinel; return g->GetSubject(&out); }},
+        {"GetJWTId", [sentinel](IJWTGenerator* g) { out = sentinel; return g->GetJWTId(&out); }},
+        {"GetClaim text", [sentinel](IJWTGenerator* g) { out = sentinel; return g->GetClaim(u"keep", &out); }},
+        {"GetClaim object", [sentinel](IJWTGenerator* g) { out = sentinel; return g->GetClaim(u"obj", &out); }},
+    };
+    auto make = [] {
+        GeneratorPtr g = WithClaims();
+        EXPECT_EQ(g->SetSubject(u"subject"), JWT_OK);
+        EXPECT_EQ(g->SetJWTId(u"id"), JWT_OK);
+        EXPECT_EQ(g->AddClaim(u"{\"obj\":{\"a\":1}}"), JWT_OK);
+        // A text handed out before.
+        const HostChar* earlier = nullptr;
+        EXPECT_EQ(g->GetClaim(u"keep", &earlier), JWT_OK);
+        return g;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int failed = FailEachAllocation(make, c.call, [sentinel](IJWTGenerator*) { EXPECT_EQ(out, sentinel); });
+        EXPECT_GE(failed, 1);
+    }
+}
+
+// The key text: the copy fails before the stored text is released, so the
+// old key stays.
+TEST_F(TextMemory, KeyTextKeepsThePreviousKey)
+{
+    auto make = [] {
+        GeneratorPtr g = NewGenerator();
+        EXPECT_EQ(g->SetKey(u"old key"), JWT_OK);
+        return g;
+    };
+    const int failed = FailEachAllocation(make, [](IJWTGenerator* g) { return g->SetKey(u"new key"); },
+                                          [](IJWTGenerator* g) {
+                                              const HostChar* key = nullptr;
+                                              ASSERT_EQ(g->GetKey(&key), JWT_OK);
+                                              EXPECT_EQ(U8(key), "old key");
+                                          });
+    EXPECT_GE(failed, 1);
+}
+
+} // namespace
+} // namespace jwtgen_test
