@@ -3,7 +3,10 @@
 #include <string.h>
 
 #include <openssl/bio.h>
+#include <openssl/core_names.h>
+#include <openssl/core_object.h>
 #include <openssl/crypto.h>
+#include <openssl/decoder.h>
 #include <openssl/err.h>
 #include <openssl/pem.h>
 #include <openssl/x509.h>
@@ -33,19 +36,83 @@ struct PemBlock {
     }
 };
 
-EVP_PKEY* DecodePkcs8(const unsigned char* der, long length)
+// A key that the decoder made, taken over through the parameters it
+// exports, imported into a new key of the wanted type.
+struct Construction {
+    const char* type;
+    EVP_PKEY* key;
+};
+
+int ImportKey(const OSSL_PARAM* params, void* arg)
 {
+    Construction* construction = static_cast<Construction*>(arg);
+    EVP_PKEY_CTX* context = EVP_PKEY_CTX_new_from_name(nullptr, construction->type, nullptr);
+    const bool imported = context != nullptr && EVP_PKEY_fromdata_init(context) == 1 &&
+                          EVP_PKEY_fromdata(context, &construction->key, EVP_PKEY_KEYPAIR,
+                                            const_cast<OSSL_PARAM*>(params)) == 1;
+    EVP_PKEY_CTX_free(context);
+    return imported ? 1 : 0;
+}
+
+int ConstructKey(OSSL_DECODER_INSTANCE* decoder, const OSSL_PARAM* params, void* arg)
+{
+    const OSSL_PARAM* reference = OSSL_PARAM_locate_const(params, OSSL_OBJECT_PARAM_REFERENCE);
+    if (reference == nullptr || reference->data_type != OSSL_PARAM_OCTET_STRING)
+        return 0;
+    return OSSL_DECODER_export(decoder, reference->data, reference->data_size, ImportKey, arg);
+}
+
+// The DER of one form ("PrivateKeyInfo" or "type-specific") with the one
+// decoder for that form and key type. Setting decoders up for every form
+// and type costs several times the decoding itself, so the form and type
+// at hand are tried first, and the general decoders only when these give
+// no key.
+EVP_PKEY* DecodeAs(const char* type, const char* properties, const unsigned char* der, long length)
+{
+    if (type == nullptr || length <= 0)
+        return nullptr;
+    OSSL_DECODER* decoder = OSSL_DECODER_fetch(nullptr, type, properties);
+    OSSL_DECODER_CTX* context = OSSL_DECODER_CTX_new();
+    Construction construction{type, nullptr};
+    const unsigned char* cursor = der;
+    size_t left = static_cast<size_t>(length);
+    const bool decoded = decoder != nullptr && context != nullptr &&
+                         OSSL_DECODER_CTX_set_selection(context, EVP_PKEY_KEYPAIR) == 1 &&
+                         OSSL_DECODER_CTX_add_decoder(context, decoder) == 1 &&
+                         OSSL_DECODER_CTX_set_construct(context, ConstructKey) == 1 &&
+                         OSSL_DECODER_CTX_set_construct_data(context, &construction) == 1 &&
+                         OSSL_DECODER_from_data(context, &cursor, &left) == 1;
+    OSSL_DECODER_CTX_free(context);
+    OSSL_DECODER_free(decoder);
+    if (!decoded) {
+        EVP_PKEY_free(construction.key);
+        return nullptr;
+    }
+    return construction.key;
+}
+
+EVP_PKEY* DecodePkcs8(const unsigned char* der, long length, const char* wanted)
+{
+    EVP_PKEY* key = DecodeAs(wanted, "input=der,structure=PrivateKeyInfo", der, length);
+    if (key != nullptr)
+        return key;
     const unsigned char* cursor = der;
     PKCS8_PRIV_KEY_INFO* info = d2i_PKCS8_PRIV_KEY_INFO(nullptr, &cursor, length);
     if (info == nullptr)
         return nullptr;
-    EVP_PKEY* key = EVP_PKCS82PKEY_ex(info, nullptr, nullptr);
+    key = EVP_PKCS82PKEY_ex(info, nullptr, nullptr);
     PKCS8_PRIV_KEY_INFO_free(info);
     return key;
 }
 
-EVP_PKEY* DecodeTraditional(int type, const unsigned char* der, long length)
+EVP_PKEY* DecodeTraditional(int type, const unsigned char* der, long length, const char* wanted)
 {
+    const char* name = type == EVP_PKEY_RSA ? "RSA" : "EC";
+    if (wanted != nullptr && strcmp(name, wanted) == 0) {
+        EVP_PKEY* key = DecodeAs(name, "input=der,structure=type-specific", der, length);
+        if (key != nullptr)
+            return key;
+    }
     const unsigned char* cursor = der;
     return d2i_PrivateKey_ex(type, nullptr, &cursor, length, nullptr, nullptr);
 }
@@ -59,7 +126,7 @@ bool IsEncrypted(const PemBlock& block)
 
 } // namespace
 
-EVP_PKEY* ReadPrivateKeyPem(const unsigned char* text, size_t length)
+EVP_PKEY* ReadPrivateKeyPem(const unsigned char* text, size_t length, const char* wanted)
 {
     if (text == nullptr || length == 0 || length > INT32_MAX)
         return nullptr;
@@ -80,13 +147,13 @@ EVP_PKEY* ReadPrivateKeyPem(const unsigned char* text, size_t length)
         // Blocks that hold no private key (curve parameters, certificates)
         // are passed over; the first private key decides.
         if (strcmp(block.name, PEM_STRING_PKCS8INF) == 0) {
-            key = DecodePkcs8(block.data, block.length);
+            key = DecodePkcs8(block.data, block.length, wanted);
             stop = true;
         } else if (strcmp(block.name, PEM_STRING_RSA) == 0) {
-            key = IsEncrypted(block) ? nullptr : DecodeTraditional(EVP_PKEY_RSA, block.data, block.length);
+            key = IsEncrypted(block) ? nullptr : DecodeTraditional(EVP_PKEY_RSA, block.data, block.length, wanted);
             stop = true;
         } else if (strcmp(block.name, PEM_STRING_ECPRIVATEKEY) == 0) {
-            key = IsEncrypted(block) ? nullptr : DecodeTraditional(EVP_PKEY_EC, block.data, block.length);
+            key = IsEncrypted(block) ? nullptr : DecodeTraditional(EVP_PKEY_EC, block.data, block.length, wanted);
             stop = true;
         } else if (strcmp(block.name, PEM_STRING_PKCS8) == 0) {
             stop = true;  // encrypted PKCS #8: needs a pass phrase

@@ -11,9 +11,12 @@
 
 namespace JWT {
 
-// The first private key in the text, or null. Every decoded copy of the
-// key bytes is cleansed before it is released.
-EVP_PKEY* ReadPrivateKeyPem(const unsigned char* text, size_t length);
+// The first private key in the text, or null. wanted ("RSA" or "EC", or
+// null) is the key type the caller needs: it is decoded first with the one
+// decoder for that type, but a key of another type may still come back,
+// exactly when it would without the hint. Every decoded copy of the key
+// bytes is cleansed before it is released.
+EVP_PKEY* ReadPrivateKeyPem(const unsigned char* text, size_t length, const char* wanted);
 
 } // namespace JWT
 

@@ -130,12 +130,12 @@ bool CSigner::PrepareHmac()
 
 bool CSigner::PreparePrivateKey()
 {
-    m_privateKey = ReadPrivateKeyPem(m_key.data(), m_key.size());
+    const bool ecdsa = KeyFamily() == Family::Ecdsa;
+    const char* type = ecdsa ? "EC" : "RSA";
+    m_privateKey = ReadPrivateKeyPem(m_key.data(), m_key.size(), type);
     if (m_privateKey == nullptr)
         return false;
-
-    const bool ecdsa = KeyFamily() == Family::Ecdsa;
-    if (!EVP_PKEY_is_a(m_privateKey, ecdsa ? "EC" : "RSA")) {
+    if (!EVP_PKEY_is_a(m_privateKey, type)) {
         DropDerived();
         return false;
     }
