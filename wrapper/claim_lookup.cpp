@@ -4,6 +4,8 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <jwtgen/jwtgen.h>
+
 namespace JWT {
 namespace {
 
@@ -34,6 +36,18 @@ CFoundClaim::~CFoundClaim()
 {
     free(m_json);
     json_decref(m_claims);
+}
+
+int32_t CFoundClaim::LookupStatus() const
+{
+    switch (m_kind) {
+    case ClaimKind::Absent:
+        return JWT_ERR_NOT_FOUND;
+    case ClaimKind::NoMemory:
+        return JWT_ERR_NO_MEMORY;
+    default:
+        return JWT_OK;
+    }
 }
 
 int32_t CFoundClaim::LowBits() const

@@ -24,6 +24,8 @@ public:
     ~CFoundClaim();
 
     ClaimKind kind() const { return m_kind; }
+    // JWT_OK when a claim was found; otherwise why none was.
+    int32_t LookupStatus() const;
     const char* json() const { return m_json; }
     size_t jsonLength() const { return m_jsonLength; }
 

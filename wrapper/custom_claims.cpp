@@ -69,11 +69,9 @@ int32_t CJWTGenWrapper::GetClaim(const HostChar* name, Boolean* value)
         return JWT_ERR_NO_MEMORY;
     CFoundClaim found;
     FindClaim(m_token, narrowName.get(), &found);
+    if (found.LookupStatus() != JWT_OK)
+        return found.LookupStatus();
     switch (found.kind()) {
-    case ClaimKind::Absent:
-        return JWT_ERR_NOT_FOUND;
-    case ClaimKind::NoMemory:
-        return JWT_ERR_NO_MEMORY;
     case ClaimKind::True:
         *value = Boolean::True;
         return JWT_OK;

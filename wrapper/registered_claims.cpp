@@ -28,11 +28,9 @@ int32_t CJWTGenWrapper::GetTextClaim(const char* name, const HostChar** value, b
         return JWT_ERR_INVALID;
     CFoundClaim found;
     FindClaim(m_token, name, &found);
+    if (found.LookupStatus() != JWT_OK)
+        return found.LookupStatus();
     switch (found.kind()) {
-    case ClaimKind::Absent:
-        return JWT_ERR_NOT_FOUND;
-    case ClaimKind::NoMemory:
-        return JWT_ERR_NO_MEMORY;
     case ClaimKind::String: {
         const char* text = found.StringValue();
         return HandOut(text, text != nullptr ? strlen(text) : 0, value);
@@ -61,11 +59,9 @@ int32_t CJWTGenWrapper::GetIntegerClaim(const char* name, int32_t* value)
         return JWT_ERR_INVALID;
     CFoundClaim found;
     FindClaim(m_token, name, &found);
+    if (found.LookupStatus() != JWT_OK)
+        return found.LookupStatus();
     switch (found.kind()) {
-    case ClaimKind::Absent:
-        return JWT_ERR_NOT_FOUND;
-    case ClaimKind::NoMemory:
-        return JWT_ERR_NO_MEMORY;
     case ClaimKind::Integer:
         *value = found.LowBits();
         return JWT_OK;
