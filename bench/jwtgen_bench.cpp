@@ -21,6 +21,7 @@
 #include <vector>
 
 #include <benchmark/benchmark.h>
+#include <jansson.h>
 #include <jwt.h>
 #include <openssl/crypto.h>
 
@@ -413,6 +414,10 @@ void RegisterAll()
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
+    // What the numbers were measured against, for the report.
+    benchmark::AddCustomContext("openssl", OpenSSL_version(OPENSSL_VERSION));
+    benchmark::AddCustomContext("jansson", jansson_version_str());
+    benchmark::AddCustomContext("libjwt", JWTGEN_BENCH_LIBJWT_VERSION);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     jwtgen_bench::RegisterAll();

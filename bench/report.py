@@ -1,0 +1,226 @@
+#!/usr/bin/env python3
+"""Turns one run of jwtgen-bench into bench/RESULTS.md.
+
+    report.py --run build/bench/bench/jwtgen-bench     run it now, then report
+    report.py --json run.json                          report a saved run
+
+A run is one invocation of the benchmark with --benchmark_format=json. With
+--run it is made with repetitions interleaved at random, so that a drift of
+the machine's speed during the run falls on every family alike, and each
+ratio is taken between medians. The ratios are what the targets are about:
+absolute times differ from machine to machine.
+
+If bench/PROFILE.md exists, it is appended as the account of where the time
+goes for targets that are missed.
+"""
+
+import argparse
+import json
+import os
+import platform
+import re
+import subprocess
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ALGORITHMS = ("HS256", "RS256", "ES256")
+
+# (title, numerator, denominator, comparison, target per algorithm)
+PAIR_TARGETS = (
+    ("module / floor", "module/{}", "floor/{}", "<=", {"HS256": 1.3, "RS256": 1.05, "ES256": 1.1}),
+    ("libjwt / module", "libjwt/{}", "module/{}", ">=", {"HS256": 3.0, "RS256": 2.0, "ES256": 10.0}),
+    ("libjwt-fresh / module-fresh", "libjwt-fresh/{}", "module-fresh/{}", ">=",
+     {"HS256": 1.5, "RS256": 1.2, "ES256": 1.5}),
+)
+# Time per byte at 1 MiB against 64 KiB; one GetClaim among 100,000 claims
+# against one among 10. "Flat" and "does not grow" are taken as within 10 %
+# and within 20 % (a larger claim set is a larger hash table, with more
+# cache misses per lookup, but no more work).
+PAYLOAD_TARGET = 1.10
+GETCLAIM_TARGET = 1.20
+
+
+def run_benchmark(executable, repetitions, min_time):
+    command = [
+        executable,
+        "--benchmark_format=json",
+        "--benchmark_repetitions=%d" % repetitions,
+        "--benchmark_enable_random_interleaving=true",
+        "--benchmark_report_aggregates_only=true",
+    ]
+    if min_time:
+        command.append("--benchmark_min_time=%s" % min_time)
+    print("running:", " ".join(command), file=sys.stderr)
+    result = subprocess.run(command, check=True, stdout=subprocess.PIPE, text=True)
+    return json.loads(result.stdout), command
+
+
+def to_ns(value, unit):
+    return value * {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}[unit]
+
+
+def collect(run):
+    """Median real time in ns of each benchmark, and its counters."""
+    times, counters, errors = {}, {}, []
+    for entry in run["benchmarks"]:
+        name = entry.get("run_name", entry["name"])
+        if entry.get("error_occurred"):
+            errors.append("%s: %s" % (name, entry.get("error_message", "error")))
+            continue
+        aggregate = entry.get("aggregate_name")
+        if entry.get("run_type") == "aggregate" and aggregate != "median":
+            continue
+        # Without repetitions there is one plain entry per benchmark.
+        if aggregate == "median" or name not in times:
+            times[name] = to_ns(entry["real_time"], entry["time_unit"])
+            counters[name] = entry
+    return times, counters, errors
+
+
+def first_line(command, pattern=None):
+    try:
+        out = subprocess.run(command, check=True, stdout=subprocess.PIPE, text=True).stdout
+    except (OSError, subprocess.CalledProcessError):
+        return None
+    for line in out.splitlines():
+        if pattern is None or re.match(pattern, line):
+            return line
+    return None
+
+
+def machine(run):
+    context = run.get("context", {})
+    model = first_line(["lscpu"], r"\s*Model name:")
+    model = model.split(":", 1)[1].strip() if model else platform.processor() or "unknown"
+    cores = first_line(["lscpu"], r"\s*CPU\(s\):")
+    cores = cores.split(":", 1)[1].strip() if cores else str(context.get("num_cpus", "?"))
+    rows = [
+        ("CPU", "%s, %s cores, %s MHz" % (model, cores, context.get("mhz_per_cpu", "?"))),
+        ("OpenSSL", context.get("openssl") or first_line(["openssl", "version"]) or "unknown"),
+        ("libjwt", context.get("libjwt", "unknown")),
+        ("Jansson", context.get("jansson", "unknown")),
+        ("System", "%s %s" % (platform.system(), platform.release())),
+        ("Run", "%s, %s build of the benchmark library" % (context.get("date", "?"),
+                                                          context.get("library_build_type", "?"))),
+    ]
+    return rows
+
+
+def fmt_time(ns):
+    if ns >= 1e6:
+        return "%.3f ms" % (ns / 1e6)
+    if ns >= 1e3:
+        return "%.2f µs" % (ns / 1e3)
+    return "%.0f ns" % ns
+
+
+def verdict(ratio, comparison, target):
+    met = ratio <= target if comparison == "<=" else ratio >= target
+    return "met" if met else "**missed**"
+
+
+def build_rows(times, counters):
+    rows = []
+    for title, numerator, denominator, comparison, targets in PAIR_TARGETS:
+        for algorithm in ALGORITHMS:
+            a, b = numerator.format(algorithm), denominator.format(algorithm)
+            if a not in times or b not in times:
+                rows.append((title, algorithm, "%s vs %s" % (a, b), "not measured", "", "", "**missed**"))
+                continue
+            ratio = times[a] / times[b]
+            target = targets[algorithm]
+            rows.append((title, algorithm, "%s / %s" % (fmt_time(times[a]), fmt_time(times[b])),
+                         "%.2f" % ratio, "%s %.2f" % (comparison, target), "",
+                         verdict(ratio, comparison, target)))
+
+    small, large = "module/HS256/payload:65536", "module/HS256/payload:1048576"
+    if small in times and large in times:
+        per_small = times[small] / counters[small]["payload_bytes"]
+        per_large = times[large] / counters[large]["payload_bytes"]
+        ratio = per_large / per_small
+        rows.append(("payload time per byte, 1 MiB / 64 KiB", "HS256",
+                     "%.2f ns/B / %.2f ns/B" % (per_large, per_small), "%.2f" % ratio,
+                     "<= %.2f" % PAYLOAD_TARGET, "", verdict(ratio, "<=", PAYLOAD_TARGET)))
+
+    base = "module/GetClaim/claims:10"
+    for n in ("1000", "100000"):
+        name = "module/GetClaim/claims:" + n
+        if base in times and name in times:
+            ratio = times[name] / times[base]
+            rows.append(("GetClaim, %s claims / 10 claims" % n, "", "%s / %s" % (
+                fmt_time(times[name]), fmt_time(times[base])), "%.2f" % ratio,
+                "<= %.2f" % GETCLAIM_TARGET, "", verdict(ratio, "<=", GETCLAIM_TARGET)))
+    return rows
+
+
+def write_report(run, command, out_path):
+    times, counters, errors = collect(run)
+    rows = build_rows(times, counters)
+    lines = [
+        "# jwtgen-bench results",
+        "",
+        "Written by `bench/report.py` from one run of `jwtgen-bench` (Release build). Times are",
+        "medians of the run's repetitions (real time); every ratio is between two benchmarks of",
+        "the same run.",
+        "",
+    ]
+    if command:
+        lines += ["Command: `%s`" % " ".join([os.path.basename(command[0])] + command[1:]), ""]
+    lines += ["## Machine", "", "| | |", "|---|---|"]
+    lines += ["| %s | %s |" % row for row in machine(run)]
+    lines += ["", "## Ratios against the targets", "",
+              "| Ratio | Algorithm | Times | Ratio | Target | Result |",
+              "|---|---|---|---|---|---|"]
+    for title, algorithm, detail, ratio, target, _, result in rows:
+        lines.append("| %s | %s | %s | %s | %s | %s |" % (title, algorithm, detail, ratio, target, result))
+    missed = sum(1 for row in rows if row[-1] != "met")
+    lines += ["", "%d of %d targets met." % (len(rows) - missed, len(rows)), ""]
+    if errors:
+        lines += ["Benchmarks that reported an error:", ""] + ["- " + e for e in errors] + [""]
+
+    lines += ["## All benchmarks", "", "| Benchmark | Median time | Counters |", "|---|---|---|"]
+    for name in sorted(times):
+        entry = counters[name]
+        extra = []
+        if "payload_bytes" in entry:
+            extra.append("payload %d B" % entry["payload_bytes"])
+        if "bytes_per_second" in entry:
+            extra.append("%.1f MB/s" % (entry["bytes_per_second"] / 1e6))
+        lines.append("| `%s` | %s | %s |" % (name, fmt_time(times[name]), ", ".join(extra)))
+    lines.append("")
+
+    profile = os.path.join(HERE, "PROFILE.md")
+    if os.path.exists(profile):
+        with open(profile, encoding="utf-8") as f:
+            lines += [f.read().rstrip(), ""]
+
+    with open(out_path, "w", encoding="utf-8") as f:
+        f.write("\n".join(lines))
+    print("wrote %s: %d of %d targets met" % (out_path, len(rows) - missed, len(rows)), file=sys.stderr)
+    return missed
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    source = parser.add_mutually_exclusive_group(required=True)
+    source.add_argument("--run", metavar="EXECUTABLE", help="run jwtgen-bench now")
+    source.add_argument("--json", metavar="FILE", help="read a saved --benchmark_format=json run")
+    parser.add_argument("--repetitions", type=int, default=5)
+    parser.add_argument("--min-time", default=None, help="--benchmark_min_time for each repetition")
+    parser.add_argument("--save-json", metavar="FILE", help="also keep the run's JSON here")
+    parser.add_argument("--out", default=os.path.join(HERE, "RESULTS.md"))
+    args = parser.parse_args()
+
+    if args.run:
+        run, command = run_benchmark(args.run, args.repetitions, args.min_time)
+    else:
+        with open(args.json, encoding="utf-8") as f:
+            run, command = json.load(f), None
+    if args.save_json:
+        with open(args.save_json, "w", encoding="utf-8") as f:
+            json.dump(run, f, indent=1)
+    write_report(run, command, args.out)
+
+
+if __name__ == "__main__":
+    main()
