@@ -1,15 +1,18 @@
 #!/usr/bin/env bash
 # Installs the built tree into a temporary prefix, then, from outside the
 # source and build trees, builds the example host against the installed
-# package twice (find_package and pkg-config) and checks what the installed
-# pieces sign with OpenSSL.
+# package twice (find_package and pkg-config) and checks with the openssl
+# command what the installed pieces sign.
 #
 #   install_test.sh CMAKE BUILD_DIR CONFIG LIBDIR CXX EXAMPLE_SOURCE CONSUMER_DIR
 #
-# LIBDIR is the build's CMAKE_INSTALL_LIBDIR, relative to the prefix.
+# LIBDIR is the build's CMAKE_INSTALL_LIBDIR, relative to the prefix. The
+# example host is built with JWTGEN_HOST_CXXFLAGS and, when it is set, the
+# toolchain file JWTGEN_TOOLCHAIN_FILE, as the build builds its programs.
 set -euo pipefail
 
 cmake_command=$1 build_dir=$2 config=$3 libdir=$4 cxx=$5 example=$6 consumer=$7
+cxxflags=${JWTGEN_HOST_CXXFLAGS:-}
 
 work=$(mktemp -d /tmp/jwtgen-install-XXXXXX)
 trap 'rm -rf "$work"' EXIT
@@ -29,6 +32,16 @@ check_hs256() {
     [ "$signature" = "$expected" ] || fail "signature of $token does not verify"
 }
 
+# Configures the consumer project in $1 into $2.
+configure_consumer() {
+    local args=(-S "$1" -B "$2" -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_CXX_COMPILER="$cxx"
+        -DCMAKE_CXX_FLAGS="$cxxflags" -DEXAMPLE_SOURCE="$example")
+    if [ -n "${JWTGEN_TOOLCHAIN_FILE:-}" ]; then
+        args+=(-DCMAKE_TOOLCHAIN_FILE="$JWTGEN_TOOLCHAIN_FILE")
+    fi
+    "$cmake_command" "${args[@]}"
+}
+
 "$cmake_command" --install "$build_dir" --config "$config" --prefix "$prefix" >/dev/null
 
 for file in bin/jwtgen "$libdir/libjwtgen.so" include/jwtgen/jwtgen.h include/jwtgen/jwtgen_c.h \
@@ -43,8 +56,7 @@ check_hs256 "$token" installed
 
 # The example host against the CMake package, configured from elsewhere.
 cd "$work"
-"$cmake_command" -S "$consumer" -B "$work/consumer-build" -DCMAKE_PREFIX_PATH="$prefix" \
-    -DCMAKE_CXX_COMPILER="$cxx" -DEXAMPLE_SOURCE="$example" >/dev/null
+configure_consumer "$consumer" "$work/consumer-build" >/dev/null
 "$cmake_command" --build "$work/consumer-build" >/dev/null
 module=$(cat "$work/consumer-build/module_path.txt")
 [ "$module" = "$prefix/$libdir/libjwtgen.so" ] || fail "jwtgen::module is $module"
@@ -57,8 +69,7 @@ mkdir -p "$work/too-new-src"
 sed 's/find_package(jwtgen 1.0 /find_package(jwtgen 2.0 /' "$consumer/CMakeLists.txt" \
     > "$work/too-new-src/CMakeLists.txt"
 grep -q 'jwtgen 2.0' "$work/too-new-src/CMakeLists.txt" || fail "cannot make the 2.0 consumer"
-if "$cmake_command" -S "$work/too-new-src" -B "$work/too-new" -DCMAKE_PREFIX_PATH="$prefix" \
-        -DCMAKE_CXX_COMPILER="$cxx" -DEXAMPLE_SOURCE="$example" >/dev/null 2>&1; then
+if configure_consumer "$work/too-new-src" "$work/too-new" >/dev/null 2>&1; then
     fail "find_package(jwtgen 2.0) accepted version 1"
 fi
 
@@ -66,8 +77,8 @@ fi
 export PKG_CONFIG_PATH="$prefix/$libdir/pkgconfig"
 module=$(pkg-config --variable=module jwtgen)
 [ -e "$module" ] || fail "pkg-config names the module $module, which does not exist"
-# shellcheck disable=SC2046
-"$cxx" -std=c++17 $(pkg-config --cflags jwtgen) "$example" -o "$work/load_module_pc" -ldl
+# shellcheck disable=SC2046,SC2086
+"$cxx" $cxxflags -std=c++17 $(pkg-config --cflags jwtgen) "$example" -o "$work/load_module_pc" -ldl
 token=$("$work/load_module_pc" "$module")
 check_hs256 "$token" demo-secret
 
@@ -76,6 +87,6 @@ mv "$prefix" "$work/moved"
 token=$("$work/moved/bin/jwtgen" --alg HS256 --secret moved)
 check_hs256 "$token" moved
 export PKG_CONFIG_PATH="$work/moved/$libdir/pkgconfig"
-[ -e "$(pkg-config --variable=module jwtgen)" ] || fail "pkg-config module path does not follow a move"
+[ -e "$(pkg-config --variable=module jwtgen)" ] || fail "pkg-config's module path does not follow a move"
 
 echo "install_test: installed package builds and signs"
