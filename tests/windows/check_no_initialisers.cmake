@@ -1,0 +1,28 @@
+# Nothing of the module's own may run when the DLL is loaded or unloaded:
+# no object file of ours may carry a static initialiser or finaliser
+# (.ctors/.dtors, .CRT$XC*/.CRT$XT*, .init_array/.fini_array).
+#   cmake -DOBJDUMP=... -DDIRS=dir;dir -P check_no_initialisers.cmake
+set(objects)
+foreach(dir IN LISTS DIRS)
+    file(GLOB_RECURSE found ${dir}/*.obj)
+    list(APPEND objects ${found})
+endforeach()
+list(LENGTH objects count)
+if(count EQUAL 0)
+    message(FATAL_ERROR "no object files under ${DIRS}")
+endif()
+set(failures 0)
+foreach(object IN LISTS objects)
+    execute_process(COMMAND ${OBJDUMP} -h ${object} OUTPUT_VARIABLE sections RESULT_VARIABLE result)
+    if(NOT result EQUAL 0)
+        message(FATAL_ERROR "${OBJDUMP} -h ${object} failed")
+    endif()
+    if(sections MATCHES "\\.(ctors|dtors|init_array|fini_array)|\\.CRT\\$X[CT]")
+        message(SEND_ERROR "${object} has a static initialiser or finaliser")
+        math(EXPR failures "${failures} + 1")
+    endif()
+endforeach()
+if(failures GREATER 0)
+    message(FATAL_ERROR "${failures} of ${count} object files run code at load or unload")
+endif()
+message(STATUS "${count} object files, none with a static initialiser or finaliser")
