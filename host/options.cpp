@@ -1,7 +1,8 @@
 #include "host/options.h"
 
-#include <limits>
 #include <string.h>
+
+#include <limits>
 
 #include "host/host_text.h"
 #include "host/time_spec.h"
@@ -106,6 +107,7 @@ private:
     bool Time(ClaimKind kind, const std::string& option, const std::string& value, std::string* error);
     bool Custom(Id id, const std::string& option, const std::string& value, std::string* error);
     bool Once(bool* seen, const std::string& option, std::string* error);
+    bool Key(const Spec& spec, const std::string& option, const char* value, std::string* error);
 
     int64_t m_now;
     Options* m_options;
@@ -192,8 +194,36 @@ bool Parser::Custom(Id id, const std::string& option, const std::string& value, 
     return true;
 }
 
+bool Parser::Key(const Spec& spec, const std::string& option, const char* value, std::string* error)
+{
+    if (m_keySeen) {
+        *error = "more than one key is given; give either --secret or --key-file, once";
+        return false;
+    }
+    m_keySeen = true;
+    if (value == nullptr || *value == '\0') {
+        *error = option + " is empty; give the key";
+        return false;
+    }
+    if (spec.id == Id::KeyFile) {
+        m_options->keyFile = value;
+        return true;
+    }
+    // The secret is looked at where it stands in argv: a std::string copy
+    // would be freed unwiped.
+    size_t units = 0;
+    if (!MeasureUtf8(value, strlen(value), &units)) {
+        *error = option + ": the secret is not valid UTF-8; give UTF-8 text or use --key-file";
+        return false;
+    }
+    m_options->secret = value;
+    return true;
+}
+
 bool Parser::Apply(const Spec& spec, const std::string& option, const char* value, std::string* error)
 {
+    if (spec.id == Id::Secret || spec.id == Id::KeyFile)
+        return Key(spec, option, value, error);
     const std::string text = value != nullptr ? value : "";
     switch (spec.id) {
     case Id::Alg:
@@ -207,25 +237,7 @@ bool Parser::Apply(const Spec& spec, const std::string& option, const char* valu
         return true;
     case Id::Secret:
     case Id::KeyFile:
-        if (m_keySeen) {
-            *error = "more than one key is given; give either --secret or --key-file, once";
-            return false;
-        }
-        m_keySeen = true;
-        if (text.empty()) {
-            *error = option + " is empty; give the key";
-            return false;
-        }
-        if (spec.id == Id::KeyFile) {
-            m_options->keyFile = text;
-            return true;
-        }
-        if (!IsUtf8(text)) {
-            *error = option + ": the secret is not valid UTF-8; give UTF-8 text or use --key-file";
-            return false;
-        }
-        m_options->secret = value;
-        return true;
+        return true;  // taken by Key above
     case Id::KeepNewline:
         m_options->keepNewline = true;
         return true;
