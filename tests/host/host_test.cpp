@@ -3,6 +3,8 @@
 // never by the module's own signer.
 #include <gtest/gtest.h>
 
+#include <stdio.h>
+#include <stdlib.h>
 #include <time.h>
 
 #include <algorithm>
@@ -63,7 +65,11 @@ public:
     TempDir()
     {
         char name[] = "/tmp/jwtgen-host-XXXXXX";
-        m_path = mkdtemp(name);
+        if (mkdtemp(name) == nullptr) {
+            perror("mkdtemp");
+            abort();
+        }
+        m_path = name;
     }
     ~TempDir() { fs::remove_all(m_path); }
     std::string File(const std::string& name, const std::string& contents) const
