@@ -11,11 +11,9 @@
 
 #if defined(_WIN32)
 #define JWTGEN_CALL __stdcall
-#if defined(JWTGEN_BUILDING_MODULE)
-#define JWTGEN_EXPORT __declspec(dllexport)
-#else
+// The module's .def file names the export, undecorated; dllexport would add
+// the decorated name beside it.
 #define JWTGEN_EXPORT
-#endif
 #else
 #define JWTGEN_CALL
 #define JWTGEN_EXPORT __attribute__((visibility("default")))
