@@ -63,6 +63,16 @@ void FindClaim(jwt_t* token, const char* name, CFoundClaim* found)
         return;
 
     if (name[0] != '\0') {
+        // A string is handed out as its value, and an absent name has no
+        // text: neither needs the value written as JSON to be told apart.
+        errno = 0;
+        found->m_string = jwt_get_grant(token, name);
+        if (found->m_string != nullptr) {
+            found->m_kind = ClaimKind::String;
+            return;
+        }
+        if (errno == ENOENT)
+            return;
         errno = 0;
         found->m_json = jwt_get_grants_json(token, name);
         if (found->m_json == nullptr) {
@@ -73,8 +83,6 @@ void FindClaim(jwt_t* token, const char* name, CFoundClaim* found)
         }
         found->m_kind = KindOfJson(found->m_json);
         found->m_jsonLength = strlen(found->m_json);
-        if (found->m_kind == ClaimKind::String)
-            found->m_string = jwt_get_grant(token, name);
         return;
     }
 

@@ -15,7 +15,8 @@ namespace JWT {
 enum class ClaimKind { Absent, Object, Array, String, Integer, Real, True, False, Null, NoMemory };
 
 // A claim found by name, or the reason none was. Holds the value's compact
-// JSON text with sorted keys (what the token library writes for it).
+// JSON text with sorted keys (what the token library writes for it), except
+// for a String claim found by a non-empty name, which holds its value only.
 class CFoundClaim {
 public:
     CFoundClaim() = default;
