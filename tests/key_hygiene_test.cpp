@@ -17,6 +17,7 @@
 
 #include <atomic>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -409,6 +410,8 @@ const HygieneCase kCases[] = {
     // A PEM key used as an HMAC secret: its text is the key bytes.
     {"HS384 given a PEM text", KeyKind::RsaPkcs8, JWT::JWT_ALGORITHM_HS384, JWT::JWT_OK},
 };
+
+void PrintTo(const HygieneCase& c, std::ostream* out) { *out << c.name; }
 
 class KeyHygiene : public ::testing::TestWithParam<HygieneCase> {};
 

@@ -1,0 +1,193 @@
+#!/usr/bin/env bash
+# Every test suite, from the root of a clone on Debian 12: installs what is
+# missing, then builds and tests the presets default, asan and i386 (ctest),
+# runs valgrind memcheck over the boundary test programs of the default
+# build, fuzzes the generator for a bounded time, and runs the Windows
+# pieces under Wine when their script is present.
+#
+# Ends with one line "N passed, N failed": every ctest test of every preset,
+# and valgrind and the fuzz run as one each. Exits non-zero on any failure.
+# Logs go to build/test-all/.
+set -uo pipefail
+cd "$(dirname "$0")/.."
+
+jobs=$(nproc)
+fuzz_seconds=${JWTGEN_FUZZ_SECONDS:-120}
+logs=build/test-all
+passed=0
+failed=0
+failures=()
+
+mkdir -p "$logs"
+
+section() { printf '\n==> %s\n' "$*"; }
+
+fail() {
+    failed=$((failed + 1))
+    failures+=("$1")
+    echo "FAILED: $1"
+}
+
+pass() {
+    passed=$((passed + 1))
+    echo "passed: $1"
+}
+
+summary() {
+    echo
+    if [ "${#failures[@]}" -ne 0 ]; then
+        echo "Failures (logs in $logs/):"
+        printf '  %s\n' "${failures[@]}"
+    fi
+    echo "$passed passed, $failed failed"
+    [ "$failed" -eq 0 ]
+}
+
+# Adds the counts of ctest's closing line ("... N tests failed out of M");
+# without that line nothing ran, which counts as one failure.
+count_ctest() {
+    local what=$1 log=$2 line total bad
+    line=$(grep -E '[0-9]+ tests? failed out of [0-9]+' "$log" | tail -1)
+    if [ -z "$line" ]; then
+        fail "$what: no test ran"
+        return
+    fi
+    bad=$(sed -E 's/.* ([0-9]+) tests? failed out of ([0-9]+).*/\1/' <<<"$line")
+    total=$(sed -E 's/.* ([0-9]+) tests? failed out of ([0-9]+).*/\2/' <<<"$line")
+    passed=$((passed + total - bad))
+    failed=$((failed + bad))
+    if [ "$bad" -ne 0 ]; then
+        failures+=("$what: $bad of $total tests")
+    fi
+    echo "$what: $((total - bad)) of $total tests passed"
+}
+
+# configure, build and test one preset
+run_preset() {
+    local preset=$1 log="$logs/$1.log"
+    section "preset $preset"
+    if ! cmake --preset "$preset" >"$log" 2>&1; then
+        fail "$preset: configure"
+        tail -20 "$log"
+        return
+    fi
+    if ! cmake --build --preset "$preset" --parallel "$jobs" >>"$log" 2>&1; then
+        fail "$preset: build"
+        grep -E 'error|Error' "$log" | head -20
+        return
+    fi
+    ctest --preset "$preset" -j "$jobs" >"$logs/$preset.ctest.log" 2>&1
+    grep -E '^[0-9]+% tests passed|\*\*\*|Failed|Timeout' "$logs/$preset.ctest.log" | tail -20
+    count_ctest "$preset" "$logs/$preset.ctest.log"
+}
+
+# valgrind memcheck over the boundary test programs of the default build,
+# each program run once whole; any memory error or definite leak fails.
+run_valgrind() {
+    section "valgrind (default build, label boundary)"
+    local list="$logs/valgrind.commands" status=0 n=0
+    if [ ! -d build/default ] ||
+        ! ctest --preset default -L boundary --show-only=json-v1 2>/dev/null | python3 -c '
+import json, shlex, sys
+seen = set()
+for test in json.load(sys.stdin)["tests"]:
+    command = test.get("command") or []
+    if not command:
+        continue
+    # A GoogleTest program: run it whole once instead of once per case.
+    if any(arg.startswith("--gtest_filter=") for arg in command):
+        command = command[:1]
+    directory = next((p["value"] for p in test.get("properties", [])
+                      if p["name"] == "WORKING_DIRECTORY"), ".")
+    line = shlex.quote(directory) + " " + " ".join(shlex.quote(a) for a in command)
+    if line not in seen:
+        seen.add(line)
+        print(line)
+' >"$list"; then
+        fail "valgrind: no list of boundary tests"
+        return
+    fi
+    n=$(wc -l <"$list")
+    if [ "$n" -eq 0 ]; then
+        fail "valgrind: no boundary tests found"
+        return
+    fi
+    # One program per core at a time; each writes its own log.
+    export logs_abs
+    logs_abs=$(pwd)/$logs
+    xargs -P "$jobs" -L 1 bash -c '
+        dir=$0
+        name=$(basename "$1")
+        cd "$dir" || exit 1
+        if valgrind --tool=memcheck --error-exitcode=99 --leak-check=full \
+            --errors-for-leak-kinds=definite --show-leak-kinds=definite \
+            --num-callers=30 -q "$@" >"$logs_abs/valgrind.$name.log" 2>&1; then
+            echo "  clean: $name"
+        else
+            echo "  NOT CLEAN: $name (see valgrind.$name.log)"
+            exit 1
+        fi' <"$list" || status=1
+    if [ "$status" -eq 0 ]; then
+        pass "valgrind over $n boundary test programs"
+    else
+        fail "valgrind"
+    fi
+}
+
+# The libFuzzer target for a bounded time, from the seed corpus in the
+# repository; new inputs go to build/fuzz/corpus, findings to
+# build/fuzz/findings.
+run_fuzz() {
+    section "fuzz (${fuzz_seconds}s)"
+    local log="$logs/fuzz.log"
+    if ! cmake --preset fuzz >"$log" 2>&1 || ! cmake --build --preset fuzz --parallel "$jobs" >>"$log" 2>&1; then
+        fail "fuzz: build"
+        grep -E 'error|Error' "$log" | head -20
+        return
+    fi
+    mkdir -p build/fuzz/corpus build/fuzz/findings
+    if build/fuzz/tests/fuzz/generator_fuzzer -max_total_time="$fuzz_seconds" -timeout=30 -rss_limit_mb=3072 \
+        -print_final_stats=1 -artifact_prefix=build/fuzz/findings/ \
+        build/fuzz/corpus tests/fuzz/corpus >>"$log" 2>&1; then
+        grep -E '^stat::(number_of_executed_units|average_exec_per_sec|new_units_added)' "$log"
+        pass "fuzz"
+    else
+        grep -E 'invariant broken|ERROR|SUMMARY|Test unit written' -A2 "$log" | head -30
+        fail "fuzz (see $log)"
+    fi
+}
+
+# ---- Windows / MinGW: the mingw-i686 preset under Wine ---------------------
+# Runs scripts/test-mingw.sh when it exists; its ctest tests count like
+# every other preset's.
+run_mingw() {
+    if [ ! -f scripts/test-mingw.sh ]; then
+        section "mingw: skipped (no scripts/test-mingw.sh)"
+        return
+    fi
+    section "mingw-i686 under Wine"
+    local log="$logs/mingw.log"
+    bash scripts/test-mingw.sh >"$log" 2>&1
+    grep -E '^[0-9]+% tests passed|\*\*\*|Failed' "$log" | tail -20
+    count_ctest "mingw-i686" "$log"
+}
+
+section "dependencies"
+if ! bash scripts/install-deps.sh >"$logs/install-deps.log" 2>&1; then
+    tail -20 "$logs/install-deps.log"
+    fail "install-deps"
+    summary
+    exit 1
+fi
+
+start=$SECONDS
+for preset in default asan i386; do
+    run_preset "$preset"
+done
+run_valgrind
+run_fuzz
+run_mingw
+echo
+echo "took $(((SECONDS - start) / 60)) min $(((SECONDS - start) % 60)) s"
+
+summary
