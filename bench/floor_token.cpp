@@ -120,7 +120,7 @@ bool FloorSigner::AppendSignature(const unsigned char* input, size_t length, std
     return fits;
 }
 
-bool FloorToken(FloorSigner& signer, std::string& out)
+json_t* FloorClaims()
 {
     json_t* claims = json_object();
     json_object_set_new(claims, "sub", json_string(kSubject));
@@ -138,6 +138,12 @@ bool FloorToken(FloorSigner& signer, std::string& out)
     json_object_set_new(context, "region", json_string(kContextRegion));
     json_object_set_new(context, "tier", json_integer(kContextTier));
     json_object_set_new(claims, kContextClaim, context);
+    return claims;
+}
+
+bool FloorToken(FloorSigner& signer, std::string& out)
+{
+    json_t* claims = FloorClaims();
     char* payload = json_dumps(claims, JSON_SORT_KEYS | JSON_COMPACT);
     json_decref(claims);
     if (payload == nullptr)

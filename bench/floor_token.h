@@ -9,6 +9,7 @@
 
 #include <string>
 
+#include <jansson.h>
 #include <openssl/evp.h>
 
 namespace jwtgen_bench {
@@ -43,6 +44,9 @@ private:
 
 // base64url without padding, appended to out.
 void AppendBase64Url(std::string& out, const void* bytes, size_t length);
+
+// The benchmark's claims as a new Jansson object.
+json_t* FloorClaims();
 
 // One token of the benchmark's claims into out (cleared first).
 bool FloorToken(FloorSigner& signer, std::string& out);

@@ -12,6 +12,8 @@
 //   libjwt-fresh/<ALG>  the same with a new jwt_t per token
 //   module/HS256/payload:<bytes>  GenerateToken over that many bytes of claims
 //   module/GetClaim/claims:<n>    one text GetClaim among n claims
+//   parts/...           pieces of module/HS256 and floor/HS256, to show
+//                       where their difference lies
 #include <dlfcn.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -391,6 +393,60 @@ void ModuleGetClaim(benchmark::State& state, size_t count)
     }
 }
 
+// The parts of module/HS256 and floor/HS256, so that a run shows where
+// their difference lies: the claims set through the table against the same
+// object built directly, and GenerateToken alone against the floor's dump.
+void PartModuleClaims(benchmark::State& state)
+{
+    const HostClaims& claims = Claims();
+    Generator generator;
+    for (auto _ : state) {
+        if (generator.g == nullptr || generator.g->DeleteClaim(nullptr) != JWT_OK || !SetClaims(generator.g, claims)) {
+            state.SkipWithError("a table call failed");
+            break;
+        }
+    }
+}
+
+void PartModuleToken(benchmark::State& state)
+{
+    const Algorithm& hs256 = kAlgorithms[0];
+    const HostKey key(hs256);
+    Generator generator;
+    const HostChar* token = nullptr;
+    if (generator.g == nullptr || !Key(generator.g, key, hs256) || !SetClaims(generator.g, Claims())) {
+        state.SkipWithError("the module refused the claims or the key");
+        return;
+    }
+    for (auto _ : state) {
+        if (generator.g->GenerateToken(&token, Boolean::True) != JWT_OK) {
+            state.SkipWithError("the module produced no token");
+            break;
+        }
+        benchmark::DoNotOptimize(token);
+    }
+}
+
+void PartFloorClaims(benchmark::State& state)
+{
+    for (auto _ : state) {
+        json_t* claims = FloorClaims();
+        benchmark::DoNotOptimize(claims);
+        json_decref(claims);
+    }
+}
+
+void PartFloorDump(benchmark::State& state)
+{
+    json_t* claims = FloorClaims();
+    for (auto _ : state) {
+        char* payload = json_dumps(claims, JSON_SORT_KEYS | JSON_COMPACT);
+        benchmark::DoNotOptimize(payload);
+        free(payload);
+    }
+    json_decref(claims);
+}
+
 void RegisterAll()
 {
     using benchmark::RegisterBenchmark;
@@ -406,6 +462,10 @@ void RegisterAll()
         RegisterBenchmark(("module/HS256/payload:" + std::to_string(bytes)).c_str(), ModulePayload, bytes);
     for (const size_t count : {size_t{10}, size_t{1000}, size_t{100000}})
         RegisterBenchmark(("module/GetClaim/claims:" + std::to_string(count)).c_str(), ModuleGetClaim, count);
+    RegisterBenchmark("parts/module-claims/HS256", PartModuleClaims);
+    RegisterBenchmark("parts/module-token/HS256", PartModuleToken);
+    RegisterBenchmark("parts/floor-claims", PartFloorClaims);
+    RegisterBenchmark("parts/floor-dump", PartFloorDump);
 }
 
 } // namespace

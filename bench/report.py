@@ -40,6 +40,14 @@ PAYLOAD_TARGET = 1.10
 GETCLAIM_TARGET = 1.20
 
 
+def load_average():
+    try:
+        with open("/proc/loadavg", encoding="ascii") as f:
+            return " ".join(f.read().split()[:3])
+    except OSError:
+        return None
+
+
 def run_benchmark(executable, repetitions, min_time):
     command = [
         executable,
@@ -51,8 +59,12 @@ def run_benchmark(executable, repetitions, min_time):
     if min_time:
         command.append("--benchmark_min_time=%s" % min_time)
     print("running:", " ".join(command), file=sys.stderr)
+    before = load_average()
     result = subprocess.run(command, check=True, stdout=subprocess.PIPE, text=True)
-    return json.loads(result.stdout), command
+    run = json.loads(result.stdout)
+    # Other work on the machine moves every number; say how busy it was.
+    run.setdefault("context", {})["load_average"] = "%s before, %s after" % (before, load_average())
+    return run, command
 
 
 def to_ns(value, unit):
@@ -60,21 +72,25 @@ def to_ns(value, unit):
 
 
 def collect(run):
-    """Median real time in ns of each benchmark, and its counters."""
-    times, counters, errors = {}, {}, []
+    """Median real time in ns of each benchmark, its counters, and the
+    coefficient of variation over the repetitions."""
+    times, counters, spread, errors = {}, {}, {}, []
     for entry in run["benchmarks"]:
         name = entry.get("run_name", entry["name"])
         if entry.get("error_occurred"):
             errors.append("%s: %s" % (name, entry.get("error_message", "error")))
             continue
         aggregate = entry.get("aggregate_name")
+        if aggregate == "cv":
+            spread[name] = entry["real_time"]
+            continue
         if entry.get("run_type") == "aggregate" and aggregate != "median":
             continue
         # Without repetitions there is one plain entry per benchmark.
         if aggregate == "median" or name not in times:
             times[name] = to_ns(entry["real_time"], entry["time_unit"])
             counters[name] = entry
-    return times, counters, errors
+    return times, counters, spread, errors
 
 
 def first_line(command, pattern=None):
@@ -100,6 +116,7 @@ def machine(run):
         ("libjwt", context.get("libjwt", "unknown")),
         ("Jansson", context.get("jansson", "unknown")),
         ("System", "%s %s" % (platform.system(), platform.release())),
+        ("Load average (1, 5, 15 min)", context.get("load_average", "not recorded")),
         ("Run", "%s, %s build of the benchmark library" % (context.get("date", "?"),
                                                           context.get("library_build_type", "?"))),
     ]
@@ -153,8 +170,41 @@ def build_rows(times, counters):
     return rows
 
 
+def breakdown(times):
+    """module/HS256 and floor/HS256 split into their parts, from the parts/
+    benchmarks of the same run."""
+    need = ("module/HS256", "floor/HS256", "parts/module-claims/HS256", "parts/module-token/HS256",
+            "parts/floor-claims", "parts/floor-dump", "libjwt/HS256")
+    if any(name not in times for name in need):
+        return []
+    module, floor = times["module/HS256"], times["floor/HS256"]
+    module_claims, module_token = times["parts/module-claims/HS256"], times["parts/module-token/HS256"]
+    floor_claims, floor_dump = times["parts/floor-claims"], times["parts/floor-dump"]
+    floor_token = floor - floor_claims
+    rows = [
+        ("the 12 claims: DeleteClaim and 12 setters through the table / the Jansson object built "
+         "and released", module_claims, floor_claims),
+        ("the token from those claims: GenerateToken / dump, base64url, HMAC", module_token, floor_token),
+        ("of which the payload dump (`json_dumps` sorted and compact), the same call on both sides",
+         None, floor_dump),
+        ("the whole loop (`module/HS256` / `floor/HS256`)", module, floor),
+    ]
+    lines = ["## Where module/HS256 and floor/HS256 differ", "",
+             "From the `parts/` benchmarks of the same run. The parts do not add up exactly to the",
+             "whole: a loop that runs more code per token also pays for it in caches and branch",
+             "prediction.", "",
+             "| Part | Module | Floor | Module − floor |", "|---|---|---|---|"]
+    for title, a, b in rows:
+        lines.append("| %s | %s | %s | %s |" % (title, fmt_time(a) if a is not None else "",
+                                                  fmt_time(b), fmt_time(a - b) if a is not None else ""))
+    lines += ["", "Bounds that follow from this run: with the module exactly as fast as the floor, "
+              "libjwt/module for HS256 would be %.2f (libjwt/floor), and the module's claims alone "
+              "cost %.2f × the floor's whole token." % (times["libjwt/HS256"] / floor, module_claims / floor), ""]
+    return lines
+
+
 def write_report(run, command, out_path):
-    times, counters, errors = collect(run)
+    times, counters, spread, errors = collect(run)
     rows = build_rows(times, counters)
     lines = [
         "# jwtgen-bench results",
@@ -178,7 +228,11 @@ def write_report(run, command, out_path):
     if errors:
         lines += ["Benchmarks that reported an error:", ""] + ["- " + e for e in errors] + [""]
 
-    lines += ["## All benchmarks", "", "| Benchmark | Median time | Counters |", "|---|---|---|"]
+    lines += breakdown(times)
+    lines += ["## All benchmarks", "",
+              "CV is the coefficient of variation of the repetitions: how much the machine's",
+              "speed moved during the run.", "",
+              "| Benchmark | Median time | CV | Counters |", "|---|---|---|---|"]
     for name in sorted(times):
         entry = counters[name]
         extra = []
@@ -186,7 +240,8 @@ def write_report(run, command, out_path):
             extra.append("payload %d B" % entry["payload_bytes"])
         if "bytes_per_second" in entry:
             extra.append("%.1f MB/s" % (entry["bytes_per_second"] / 1e6))
-        lines.append("| `%s` | %s | %s |" % (name, fmt_time(times[name]), ", ".join(extra)))
+        cv = "%.1f %%" % (100 * spread[name]) if name in spread else ""
+        lines.append("| `%s` | %s | %s | %s |" % (name, fmt_time(times[name]), cv, ", ".join(extra)))
     lines.append("")
 
     profile = os.path.join(HERE, "PROFILE.md")
