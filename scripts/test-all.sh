@@ -7,7 +7,8 @@
 #
 # Ends with one line "N passed, N failed": every ctest test of every preset,
 # and valgrind and the fuzz run as one each. Exits non-zero on any failure.
-# Logs go to build/test-all/.
+# Logs go to build/test-all/. JWTGEN_FUZZ_SECONDS changes the fuzzing time
+# (120 s by default).
 set -uo pipefail
 cd "$(dirname "$0")/.."
 
