@@ -7,6 +7,8 @@
 // The module is loaded by path as everywhere else; its calls to free (and
 // OpenSSL's, which ends in free) bind to this executable's definition.
 // Sanitizer builds supply their own allocator and do not build this test.
+// With JWTGEN_HYGIENE_ALL set, the releases inside OpenSSL that the verdict
+// sets apart (see ReleasedInsideOpenSsl) are reported too.
 #include <ctype.h>
 #include <dlfcn.h>
 #include <execinfo.h>
@@ -209,11 +211,12 @@ const char* FrameName(void* frame, const char** file)
     return info.dli_sname != nullptr ? info.dli_sname : "?";
 }
 
-// Two of OpenSSL 3's own buffers are released without being cleansed, and
-// the module cannot reach either: the key decoders (under every
-// non-deprecated way to turn DER into a key) copy the DER they are handed
-// and release the copy as it is; and the PEM reader's base64 context keeps
-// the last partial chunk of the text it decoded. Releases of those two are
+// Two kinds of OpenSSL 3's own buffers are released without being cleansed,
+// and the module cannot reach them: the key decoders (under every
+// non-deprecated way to turn DER into a key) copy the DER they are handed,
+// and parse it into ASN.1 temporaries, and release those as they are; and
+// the PEM reader's base64 context keeps the last partial chunk of the text
+// it decoded. Releases of those two are
 // told apart by where they happen; every other release must come clean.
 size_t g_encodeContextSize = 0;
 
@@ -229,11 +232,18 @@ const char* ReleasedInsideOpenSsl(const Hit& hit)
             break;
         ++releaser;
     }
+    // The decoders' own copies: released by OpenSSL's code below
+    // OSSL_DECODER_from_bio with no frame of the module in between, so
+    // nothing done in a callback the module installed counts here.
     for (int f = releaser; f < hit.frameCount; ++f) {
         const char* file = nullptr;
         const char* name = FrameName(hit.frames[f], &file);
-        if (name != nullptr && strcmp(name, "OSSL_DECODER_from_bio") == 0)
-            return "a key decoder's copy of the DER";
+        if (name == nullptr)
+            continue;
+        if (strcmp(file, "libcrypto.so.3") != 0)
+            break;
+        if (strcmp(name, "OSSL_DECODER_from_bio") == 0)
+            return "a key decoder's copy of the key";
     }
     if (releaser < hit.frameCount) {
         const char* file = nullptr;
@@ -259,7 +269,7 @@ Verdict Judge()
             break;
         }
         const Hit& hit = g_hits[i];
-        if (ReleasedInsideOpenSsl(hit) != nullptr) {
+        if (ReleasedInsideOpenSsl(hit) != nullptr && getenv("JWTGEN_HYGIENE_ALL") == nullptr) {
             ++verdict.insideOpenSsl;
             continue;
         }
