@@ -63,14 +63,12 @@ int32_t CJWTGenWrapper::GetClaim(const HostChar* name, Boolean* value)
     const NarrowText narrowName = HostToNarrow(name);
     if (m_token == nullptr)
         return JWT_ERR_NO_TOKEN;
-    if (value == nullptr)
-        return JWT_ERR_INVALID;
     if (narrowName.result() == TextResult::NoMemory)
         return JWT_ERR_NO_MEMORY;
     CFoundClaim found;
-    FindClaim(m_token, narrowName.get(), &found);
-    if (found.LookupStatus() != JWT_OK)
-        return found.LookupStatus();
+    const int32_t status = LookUp(narrowName.get(), value, &found);
+    if (status != JWT_OK)
+        return status;
     switch (found.kind()) {
     case ClaimKind::True:
         *value = Boolean::True;

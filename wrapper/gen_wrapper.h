@@ -12,6 +12,7 @@
 
 #include <jwtgen/jwtgen.h>
 
+#include "wrapper/claim_lookup.h"
 #include "wrapper/signer.h"
 
 namespace JWT {
@@ -66,6 +67,9 @@ public:
 private:
     ~CJWTGenWrapper();
 
+    // The claim of that name for a getter with the out-pointer out: JWT_OK
+    // when found, otherwise the getter's status.
+    int32_t LookUp(const char* name, const void* out, CFoundClaim* found);
     int32_t SetTextClaim(const char* name, const HostChar* value);
     // A string claim's text; with objects, an object claim's JSON text too.
     int32_t GetTextClaim(const char* name, const HostChar** value, bool objects);

@@ -20,16 +20,22 @@ int32_t CJWTGenWrapper::SetTextClaim(const char* name, const HostChar* value)
     return MapLibraryResult(jwt_add_grant(m_token, name, narrow.get()));
 }
 
-int32_t CJWTGenWrapper::GetTextClaim(const char* name, const HostChar** value, bool objects)
+int32_t CJWTGenWrapper::LookUp(const char* name, const void* out, CFoundClaim* found)
 {
     if (m_token == nullptr)
         return JWT_ERR_NO_TOKEN;
-    if (value == nullptr)
+    if (out == nullptr)
         return JWT_ERR_INVALID;
+    FindClaim(m_token, name, found);
+    return found->LookupStatus();
+}
+
+int32_t CJWTGenWrapper::GetTextClaim(const char* name, const HostChar** value, bool objects)
+{
     CFoundClaim found;
-    FindClaim(m_token, name, &found);
-    if (found.LookupStatus() != JWT_OK)
-        return found.LookupStatus();
+    const int32_t status = LookUp(name, value, &found);
+    if (status != JWT_OK)
+        return status;
     switch (found.kind()) {
     case ClaimKind::String: {
         const char* text = found.StringValue();
@@ -53,14 +59,10 @@ int32_t CJWTGenWrapper::SetIntegerClaim(const char* name, int32_t value)
 
 int32_t CJWTGenWrapper::GetIntegerClaim(const char* name, int32_t* value)
 {
-    if (m_token == nullptr)
-        return JWT_ERR_NO_TOKEN;
-    if (value == nullptr)
-        return JWT_ERR_INVALID;
     CFoundClaim found;
-    FindClaim(m_token, name, &found);
-    if (found.LookupStatus() != JWT_OK)
-        return found.LookupStatus();
+    const int32_t status = LookUp(name, value, &found);
+    if (status != JWT_OK)
+        return status;
     switch (found.kind()) {
     case ClaimKind::Integer:
         *value = found.LowBits();
