@@ -3,12 +3,19 @@
 
     report.py --run build/bench/bench/jwtgen-bench     run it now, then report
     report.py --json run.json                          report a saved run
+    report.py --run ... --save-json bench/results.json keep the run as well
 
 A run is one invocation of the benchmark with --benchmark_format=json. With
---run it is made with repetitions interleaved at random, so that a drift of
-the machine's speed during the run falls on every family alike, and each
-ratio is taken between medians. The ratios are what the targets are about:
-absolute times differ from machine to machine.
+--run it is made with many short repetitions interleaved at random, so that
+a slow spell of the machine falls on every family alike. Each ratio is taken
+between the fastest repetitions of its two benchmarks: the machine this was
+written on is a shared virtual machine whose speed jumps between levels
+(repetitions of one benchmark cluster around two times some 10 % apart), and
+a median then depends on which level caught more of a benchmark's
+repetitions, while the fastest repetition is the work itself with the least
+interference. Medians and their spread are reported beside it. The ratios
+are what the targets are about: absolute times differ from machine to
+machine.
 
 If bench/PROFILE.md exists, it is appended as the account of where the time
 goes for targets that are missed.
@@ -19,6 +26,7 @@ import json
 import os
 import platform
 import re
+import statistics
 import subprocess
 import sys
 
@@ -54,7 +62,6 @@ def run_benchmark(executable, repetitions, min_time):
         "--benchmark_format=json",
         "--benchmark_repetitions=%d" % repetitions,
         "--benchmark_enable_random_interleaving=true",
-        "--benchmark_report_aggregates_only=true",
     ]
     if min_time:
         command.append("--benchmark_min_time=%s" % min_time)
@@ -64,6 +71,9 @@ def run_benchmark(executable, repetitions, min_time):
     run = json.loads(result.stdout)
     # Other work on the machine moves every number; say how busy it was.
     run.setdefault("context", {})["load_average"] = "%s before, %s after" % (before, load_average())
+    run["context"]["report_command"] = command
+    run["context"]["report_cpu"] = lscpu_cpu()
+    run["context"]["report_system"] = "%s %s" % (platform.system(), platform.release())
     return run, command
 
 
@@ -72,25 +82,36 @@ def to_ns(value, unit):
 
 
 def collect(run):
-    """Median real time in ns of each benchmark, its counters, and the
-    coefficient of variation over the repetitions."""
-    times, counters, spread, errors = {}, {}, {}, []
+    """Per benchmark: the fastest repetition's real time in ns (what the
+    ratios use), the median, the spread of the repetitions, and its counters.
+    A run saved with aggregates only gives its median for both times."""
+    samples, medians, counters, spread, errors = {}, {}, {}, {}, []
     for entry in run["benchmarks"]:
         name = entry.get("run_name", entry["name"])
         if entry.get("error_occurred"):
             errors.append("%s: %s" % (name, entry.get("error_message", "error")))
             continue
+        value = to_ns(entry["real_time"], entry["time_unit"])
         aggregate = entry.get("aggregate_name")
-        if aggregate == "cv":
-            spread[name] = entry["real_time"]
+        if entry.get("run_type") == "aggregate":
+            if aggregate == "median":
+                medians[name] = value
+                counters.setdefault(name, entry)
             continue
-        if entry.get("run_type") == "aggregate" and aggregate != "median":
-            continue
-        # Without repetitions there is one plain entry per benchmark.
-        if aggregate == "median" or name not in times:
-            times[name] = to_ns(entry["real_time"], entry["time_unit"])
-            counters[name] = entry
-    return times, counters, spread, errors
+        samples.setdefault(name, []).append(value)
+        counters.setdefault(name, entry)
+    times = {}
+    for name in set(samples) | set(medians):
+        values = samples.get(name)
+        times[name] = min(values) if values else medians[name]
+        if name not in medians and values:
+            medians[name] = statistics.median(values)
+        if values and len(values) >= 4:
+            # The middle half of the repetitions, relative to the median: a
+            # few very slow repetitions (another job's burst) leave it alone.
+            quartiles = statistics.quantiles(values, n=4)
+            spread[name] = (quartiles[2] - quartiles[0]) / medians[name]
+    return times, medians, counters, spread, errors
 
 
 def first_line(command, pattern=None):
@@ -104,18 +125,25 @@ def first_line(command, pattern=None):
     return None
 
 
-def machine(run):
-    context = run.get("context", {})
+def lscpu_cpu():
+    """The processor model and the number of CPUs, as lscpu gives them."""
     model = first_line(["lscpu"], r"\s*Model name:")
     model = model.split(":", 1)[1].strip() if model else platform.processor() or "unknown"
     cores = first_line(["lscpu"], r"\s*CPU\(s\):")
-    cores = cores.split(":", 1)[1].strip() if cores else str(context.get("num_cpus", "?"))
+    cores = cores.split(":", 1)[1].strip() if cores else str(os.cpu_count())
+    return "%s, %s cores" % (model, cores)
+
+
+def machine(run):
+    context = run.get("context", {})
+    # Recorded with the run; a saved run read elsewhere keeps its own machine.
+    cpu = context.get("report_cpu") or lscpu_cpu()
     rows = [
-        ("CPU", "%s, %s cores, %s MHz" % (model, cores, context.get("mhz_per_cpu", "?"))),
+        ("CPU", "%s, %s MHz" % (cpu, context.get("mhz_per_cpu", "?"))),
         ("OpenSSL", context.get("openssl") or first_line(["openssl", "version"]) or "unknown"),
         ("libjwt", context.get("libjwt", "unknown")),
         ("Jansson", context.get("jansson", "unknown")),
-        ("System", "%s %s" % (platform.system(), platform.release())),
+        ("System", context.get("report_system") or "%s %s" % (platform.system(), platform.release())),
         ("Load average (1, 5, 15 min)", context.get("load_average", "not recorded")),
         ("Run", "%s, %s build of the benchmark library" % (context.get("date", "?"),
                                                           context.get("library_build_type", "?"))),
@@ -203,19 +231,25 @@ def breakdown(times):
     return lines
 
 
-def write_report(run, command, out_path):
-    times, counters, spread, errors = collect(run)
+def write_report(run, command, out_path, json_path=None):
+    times, medians, counters, spread, errors = collect(run)
     rows = build_rows(times, counters)
     lines = [
         "# jwtgen-bench results",
         "",
-        "Written by `bench/report.py` from one run of `jwtgen-bench` (Release build). Times are",
-        "medians of the run's repetitions (real time); every ratio is between two benchmarks of",
-        "the same run.",
+        "Written by `bench/report.py` from one run of `jwtgen-bench` (Release build). Each ratio",
+        "is between two benchmarks of the same run, taken at the fastest of each one's",
+        "repetitions (real time); the last table gives the medians and their spread too, and",
+        "`report.py` says why the fastest repetition is used.",
         "",
     ]
+    command = command or run.get("context", {}).get("report_command")
     if command:
         lines += ["Command: `%s`" % " ".join([os.path.basename(command[0])] + command[1:]), ""]
+    if json_path:
+        where = os.path.relpath(os.path.abspath(json_path), os.path.dirname(HERE))
+        lines += ["The run itself is kept in `%s`; `python3 bench/report.py --json %s` writes this"
+                  " page again from it." % (where, where), ""]
     lines += ["## Machine", "", "| | |", "|---|---|"]
     lines += ["| %s | %s |" % row for row in machine(run)]
     lines += ["", "## Ratios against the targets", "",
@@ -224,24 +258,27 @@ def write_report(run, command, out_path):
     for title, algorithm, detail, ratio, target, _, result in rows:
         lines.append("| %s | %s | %s | %s | %s | %s |" % (title, algorithm, detail, ratio, target, result))
     missed = sum(1 for row in rows if row[-1] != "met")
-    lines += ["", "%d of %d targets met." % (len(rows) - missed, len(rows)), ""]
+    lines += ["", "%d of %d targets met. Time per byte \"flat\" and a read that \"does not grow\" with the"
+              " number of claims are read as within %d %% and within %d %%." % (
+                  len(rows) - missed, len(rows), round((PAYLOAD_TARGET - 1) * 100), round((GETCLAIM_TARGET - 1) * 100)),
+              ""]
     if errors:
         lines += ["Benchmarks that reported an error:", ""] + ["- " + e for e in errors] + [""]
 
     lines += breakdown(times)
     lines += ["## All benchmarks", "",
-              "CV is the coefficient of variation of the repetitions: how much the machine's",
-              "speed moved during the run.", "",
-              "| Benchmark | Median time | CV | Counters |", "|---|---|---|---|"]
+              "Spread is the width of the middle half of the repetitions (interquartile range)",
+              "over the median: how much the machine's speed moved during the run.", "",
+              "| Benchmark | Fastest | Median | Spread | Counters |", "|---|---|---|---|---|"]
     for name in sorted(times):
         entry = counters[name]
         extra = []
         if "payload_bytes" in entry:
             extra.append("payload %d B" % entry["payload_bytes"])
-        if "bytes_per_second" in entry:
-            extra.append("%.1f MB/s" % (entry["bytes_per_second"] / 1e6))
+            extra.append("%.1f MB/s at the fastest" % (entry["payload_bytes"] / times[name] * 1e3))
         cv = "%.1f %%" % (100 * spread[name]) if name in spread else ""
-        lines.append("| `%s` | %s | %s | %s |" % (name, fmt_time(times[name]), cv, ", ".join(extra)))
+        lines.append("| `%s` | %s | %s | %s | %s |" % (name, fmt_time(times[name]), fmt_time(medians[name]), cv,
+                                                    ", ".join(extra)))
     lines.append("")
 
     profile = os.path.join(HERE, "PROFILE.md")
@@ -260,8 +297,10 @@ def main():
     source = parser.add_mutually_exclusive_group(required=True)
     source.add_argument("--run", metavar="EXECUTABLE", help="run jwtgen-bench now")
     source.add_argument("--json", metavar="FILE", help="read a saved --benchmark_format=json run")
-    parser.add_argument("--repetitions", type=int, default=5)
-    parser.add_argument("--min-time", default=None, help="--benchmark_min_time for each repetition")
+    # Many short repetitions rather than a few long ones: on a shared machine
+    # a median of many is what a slow spell moves least.
+    parser.add_argument("--repetitions", type=int, default=20)
+    parser.add_argument("--min-time", default="0.25", help="--benchmark_min_time for each repetition")
     parser.add_argument("--save-json", metavar="FILE", help="also keep the run's JSON here")
     parser.add_argument("--out", default=os.path.join(HERE, "RESULTS.md"))
     args = parser.parse_args()
@@ -274,7 +313,7 @@ def main():
     if args.save_json:
         with open(args.save_json, "w", encoding="utf-8") as f:
             json.dump(run, f, indent=1)
-    write_report(run, command, args.out)
+    write_report(run, command, args.out, args.save_json or args.json)
 
 
 if __name__ == "__main__":
