@@ -93,6 +93,33 @@ void NarrowText::Release()
 
 HostText::~HostText() { free(m_text); }
 
+// Every ANSI code page keeps 7-bit ASCII as it is, so a span of ASCII units
+// converts to the same bytes without the platform's two passes. False, with
+// nothing kept, when the span holds anything else; true with NoMemory when
+// no buffer could be had.
+bool NarrowAscii(const HostChar* span, size_t length, NarrowText* narrow)
+{
+    char* buffer = static_cast<char*>(calloc(length + 1, 1));
+    if (buffer == nullptr) {
+        narrow->m_result = TextResult::NoMemory;
+        return true;
+    }
+    for (size_t i = 0; i < length; ++i) {
+        const HostChar unit = span[i];
+        if (unit >= 0x80) {
+            if (narrow->m_secret)
+                OPENSSL_cleanse(buffer, i);
+            free(buffer);
+            return false;
+        }
+        buffer[i] = static_cast<char>(unit);
+    }
+    narrow->m_text = buffer;
+    narrow->m_size = length;
+    narrow->m_result = TextResult::Ok;
+    return true;
+}
+
 NarrowText HostToNarrow(const HostChar* text, bool secret)
 {
     NarrowText narrow;
@@ -111,6 +138,8 @@ NarrowText HostToNarrow(const HostChar* text, bool secret)
         --length;
     }
     if (length > INT32_MAX)
+        return narrow;
+    if (length > 0 && NarrowAscii(span, length, &narrow))
         return narrow;
     const int32_t units = static_cast<int32_t>(length);
 

@@ -40,6 +40,7 @@ public:
 
 private:
     friend NarrowText HostToNarrow(const HostChar* text, bool secret);
+    friend bool NarrowAscii(const HostChar* span, size_t length, NarrowText* narrow);
     void Release();
 
     char* m_text = nullptr;

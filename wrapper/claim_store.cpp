@@ -41,12 +41,16 @@ int AddIntegerOrBoolean(jwt_t* token, const char* name, bool boolean, int32_t va
     if (name == nullptr || name[0] == '\0')
         return EINVAL;
 
-    errno = 0;
-    const long present = jwt_get_grant_int(token, name);
-    if (errno == ENOENT)
-        return boolean ? jwt_add_grant_bool(token, name, value != 0 ? 1 : 0) : jwt_add_grant_int(token, name, value);
+    // The library stores when the name is absent or reads -1 at its own
+    // width; that is the common case, and it takes one lookup.
+    const int added = boolean ? jwt_add_grant_bool(token, name, value != 0 ? 1 : 0)
+                              : jwt_add_grant_int(token, name, value);
+    if (added != EEXIST)
+        return added;
 
-    // Present. Kinds other than an integer read as 0.
+    // Present. Kinds other than an integer read as 0; an integer counts as
+    // absent when its low 32 bits are all ones, whatever the width of long.
+    const long present = jwt_get_grant_int(token, name);
     const int32_t low = static_cast<int32_t>(static_cast<uint32_t>(static_cast<unsigned long>(present)));
     if (low != -1)
         return EEXIST;
