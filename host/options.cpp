@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "host/host_text.h"
-#include "host/time_spec.h"
+#include "host/time_value.h"
 
 namespace jwtgen_host {
 namespace {
@@ -15,13 +15,13 @@ enum class Id {
     TextClaim, IntClaim, BoolClaim, Json, Dump, Module, Help, Version,
 };
 
-struct Spec {
+struct OptionInfo {
     const char* name;
     Id id;
     bool takesValue;
 };
 
-const Spec kSpecs[] = {
+const OptionInfo kOptions[] = {
     {"--alg", Id::Alg, true},
     {"--secret", Id::Secret, true},
     {"--key-file", Id::KeyFile, true},
@@ -44,11 +44,11 @@ const Spec kSpecs[] = {
     {"--version", Id::Version, false},
 };
 
-const Spec* FindSpec(const std::string& name)
+const OptionInfo* FindOption(const std::string& name)
 {
-    for (const Spec& spec : kSpecs) {
-        if (name == spec.name)
-            return &spec;
+    for (const OptionInfo& info : kOptions) {
+        if (name == info.name)
+            return &info;
     }
     return nullptr;
 }
@@ -99,7 +99,7 @@ class Parser {
 public:
     Parser(int64_t now, Options* options) : m_now(now), m_options(options) {}
 
-    bool Apply(const Spec& spec, const std::string& option, const char* value, std::string* error);
+    bool Apply(const OptionInfo& info, const std::string& option, const char* value, std::string* error);
     bool Finish(std::string* error);
 
 private:
@@ -107,7 +107,7 @@ private:
     bool Time(ClaimKind kind, const std::string& option, const std::string& value, std::string* error);
     bool Custom(Id id, const std::string& option, const std::string& value, std::string* error);
     bool Once(bool* seen, const std::string& option, std::string* error);
-    bool Key(const Spec& spec, const std::string& option, const char* value, std::string* error);
+    bool Key(const OptionInfo& info, const std::string& option, const char* value, std::string* error);
 
     int64_t m_now;
     Options* m_options;
@@ -145,7 +145,7 @@ bool Parser::Time(ClaimKind kind, const std::string& option, const std::string& 
     ClaimOption claim;
     claim.kind = kind;
     claim.option = option;
-    if (!ParseTimeSpec(value, m_now, &claim.number)) {
+    if (!ParseTimeValue(value, m_now, &claim.number)) {
         *error = option + " \"" + value + "\" is not a time the token can hold; give epoch seconds, now, "
             "or now with an offset such as +90, +15m, +1h, +7d or -5m (up to 2038-01-19)";
         return false;
@@ -194,7 +194,7 @@ bool Parser::Custom(Id id, const std::string& option, const std::string& value, 
     return true;
 }
 
-bool Parser::Key(const Spec& spec, const std::string& option, const char* value, std::string* error)
+bool Parser::Key(const OptionInfo& info, const std::string& option, const char* value, std::string* error)
 {
     if (m_keySeen) {
         *error = "more than one key is given; give either --secret or --key-file, once";
@@ -205,7 +205,7 @@ bool Parser::Key(const Spec& spec, const std::string& option, const char* value,
         *error = option + " is empty; give the key";
         return false;
     }
-    if (spec.id == Id::KeyFile) {
+    if (info.id == Id::KeyFile) {
         m_options->keyFile = value;
         return true;
     }
@@ -220,12 +220,12 @@ bool Parser::Key(const Spec& spec, const std::string& option, const char* value,
     return true;
 }
 
-bool Parser::Apply(const Spec& spec, const std::string& option, const char* value, std::string* error)
+bool Parser::Apply(const OptionInfo& info, const std::string& option, const char* value, std::string* error)
 {
-    if (spec.id == Id::Secret || spec.id == Id::KeyFile)
-        return Key(spec, option, value, error);
+    if (info.id == Id::Secret || info.id == Id::KeyFile)
+        return Key(info, option, value, error);
     const std::string text = value != nullptr ? value : "";
-    switch (spec.id) {
+    switch (info.id) {
     case Id::Alg:
         if (!Once(&m_algorithmSeen, option, error))
             return false;
@@ -258,7 +258,7 @@ bool Parser::Apply(const Spec& spec, const std::string& option, const char* valu
     case Id::TextClaim:
     case Id::IntClaim:
     case Id::BoolClaim:
-        return Custom(spec.id, option, text, error);
+        return Custom(info.id, option, text, error);
     case Id::Json: {
         ClaimOption claim;
         claim.option = option;
@@ -340,22 +340,22 @@ bool ParseOptions(int argc, char** argv, int64_t now, Options* options, std::str
             return false;
         }
         // Only the name is quoted: a mistyped --secret=TEXT must not show TEXT.
-        const Spec* spec = FindSpec(option);
-        if (spec == nullptr) {
+        const OptionInfo* info = FindOption(option);
+        if (info == nullptr) {
             *error = "unknown option " + option + "; see jwtgen --help";
             return false;
         }
-        if (spec->takesValue && value == nullptr) {
+        if (info->takesValue && value == nullptr) {
             if (i + 1 >= argc) {
                 *error = option + " needs a value; see jwtgen --help";
                 return false;
             }
             value = argv[++i];
-        } else if (!spec->takesValue && value != nullptr) {
+        } else if (!info->takesValue && value != nullptr) {
             *error = option + " takes no value; see jwtgen --help";
             return false;
         }
-        if (!parser.Apply(*spec, option, value, error))
+        if (!parser.Apply(*info, option, value, error))
             return false;
         if (options->action != Action::Generate)
             return true;

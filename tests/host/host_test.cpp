@@ -287,7 +287,7 @@ TEST(JwtgenClaims, JsonMergesFromAFileAndReplacesEarlierClaims)
 TEST(JwtgenClaims, TimesAreEpochSecondsOrRelativeToNow)
 {
     struct Case {
-        const char* spec;
+        const char* time;
         long long offset;
         bool relative;
     };
@@ -305,10 +305,10 @@ TEST(JwtgenClaims, TimesAreEpochSecondsOrRelativeToNow)
     };
     for (const char* option : {"--exp", "--nbf", "--iat"}) {
         for (const Case& c : cases) {
-            SCOPED_TRACE(std::string(option) + " " + c.spec);
+            SCOPED_TRACE(std::string(option) + " " + c.time);
             const long long before = static_cast<long long>(time(nullptr));
             std::string dump;
-            ASSERT_TRUE(PrintedToken(Jwtgen({option, c.spec, "--dump"}), &dump));
+            ASSERT_TRUE(PrintedToken(Jwtgen({option, c.time, "--dump"}), &dump));
             const long long after = static_cast<long long>(time(nullptr));
             const std::string prefix = std::string("{\"") + (option + 2) + "\":";
             const std::string payload = DumpPayload(dump);

@@ -2,8 +2,8 @@
 // "now", or now plus or minus an offset ("+90", "+15m", "+1h", "+7d",
 // "-5m"). The module takes signed 32-bit seconds, so a time past
 // 2038-01-19 is refused here rather than cut short there.
-#ifndef JWTGEN_HOST_TIME_SPEC_H
-#define JWTGEN_HOST_TIME_SPEC_H
+#ifndef JWTGEN_HOST_TIME_VALUE_H
+#define JWTGEN_HOST_TIME_VALUE_H
 
 #include <stdint.h>
 
@@ -13,7 +13,7 @@ namespace jwtgen_host {
 
 // *seconds receives the time that text names, relative forms counted from
 // now. False for anything else, or a time outside the 32-bit range.
-bool ParseTimeSpec(const std::string& text, int64_t now, int32_t* seconds);
+bool ParseTimeValue(const std::string& text, int64_t now, int32_t* seconds);
 
 } // namespace jwtgen_host
 

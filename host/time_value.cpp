@@ -1,4 +1,4 @@
-#include "host/time_spec.h"
+#include "host/time_value.h"
 
 #include <limits>
 
@@ -41,7 +41,7 @@ int64_t UnitSeconds(char unit)
 
 } // namespace
 
-bool ParseTimeSpec(const std::string& text, int64_t now, int32_t* seconds)
+bool ParseTimeValue(const std::string& text, int64_t now, int32_t* seconds)
 {
     constexpr int64_t kMax = std::numeric_limits<int32_t>::max();
     constexpr int64_t kMin = std::numeric_limits<int32_t>::min();
