@@ -4,6 +4,8 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <utility>
+
 #include <openssl/crypto.h>
 
 #include "text/platform.h"
@@ -165,24 +167,18 @@ NarrowText HostToNarrow(const HostChar* text, bool secret)
 HostText NarrowToHost(const char* text, size_t length)
 {
     HostText host;
-    if (text == nullptr || length == 0 || length > INT32_MAX)
-        return host;
-    for (size_t i = 0; i < length; ++i) {
-        if (static_cast<unsigned char>(text[i]) >= 0x80)
-            return host;
-    }
-
-    const int32_t bytes = static_cast<int32_t>(length);
-    const int32_t needed = Platform::Utf8ToWide(text, bytes, nullptr, 0);
-    if (needed <= 0)
+    if (text == nullptr || length == 0 || length > INT32_MAX || !IsAscii(text, length))
         return host;
 
-    HostChar* buffer = AllocateHost(static_cast<size_t>(needed));
+    // Only ASCII reaches the conversion, and it comes back one unit for each
+    // byte: the count is known without a measuring call.
+    const int32_t units = static_cast<int32_t>(length);
+    HostChar* buffer = AllocateHost(length);
     if (buffer == nullptr) {
         host.m_result = TextResult::NoMemory;
         return host;
     }
-    if (Platform::Utf8ToWide(text, bytes, buffer, needed) <= 0) {
+    if (Platform::Utf8ToWide(text, units, buffer, units) != units) {
         free(buffer);
         return host;
     }
@@ -196,20 +192,12 @@ HostText NarrowToHost(const char* text)
     return NarrowToHost(text, text != nullptr ? strlen(text) : 0);
 }
 
-TextResult StoreResultText(HostChar*& resultText, const HostChar* text)
+TextResult StoreResultText(HostChar*& resultText, HostText&& text)
 {
-    const size_t length = HostLength(text);
-    if (length == 0)
+    if (HostLength(text.get()) == 0)
         return TextResult::NoText;
-
     free(resultText);
-    resultText = nullptr;
-
-    HostChar* copy = AllocateHost(length);
-    if (copy == nullptr)
-        return TextResult::NoMemory;
-    memcpy(copy, text, length * sizeof(HostChar));
-    resultText = copy;
+    resultText = text.Release();
     return TextResult::Ok;
 }
 
@@ -231,21 +219,11 @@ const HostChar* CopyHostText(HostChar*& slot, const HostChar* text)
 
 int32_t HandOutText(HostChar*& resultText, const char* text, size_t length, const HostChar** out)
 {
-    // The same outcome as NarrowToHost followed by StoreResultText, in one
-    // allocation: only ASCII is handed out, and ASCII comes back one unit
-    // for each byte, so the text is checked, then widened straight into the
-    // new result buffer. Nothing is allocated for a text that is refused.
-    if (text == nullptr || length == 0 || length > INT32_MAX || !IsAscii(text, length))
-        return JWT_ERR_TEXT;
-    HostChar* copy = AllocateHost(length);
-    if (copy == nullptr)
+    HostText host = NarrowToHost(text, length);
+    if (host.result() == TextResult::NoMemory)
         return JWT_ERR_NO_MEMORY;
-    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(text);
-    for (size_t i = 0; i < length; ++i)
-        copy[i] = static_cast<HostChar>(bytes[i]);
-
-    free(resultText);
-    resultText = copy;
+    if (StoreResultText(resultText, std::move(host)) != TextResult::Ok)
+        return JWT_ERR_TEXT;
     *out = resultText;
     return JWT_OK;
 }

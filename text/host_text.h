@@ -65,6 +65,13 @@ public:
 
     const HostChar* get() const { return m_text; }
     TextResult result() const { return m_result; }
+    // Gives up the text to a new owner.
+    HostChar* Release()
+    {
+        HostChar* text = m_text;
+        m_text = nullptr;
+        return text;
+    }
 
 private:
     friend HostText NarrowToHost(const char* text, size_t length);
@@ -84,10 +91,10 @@ NarrowText HostToNarrow(const HostChar* text, bool secret = false);
 HostText NarrowToHost(const char* text, size_t length);
 HostText NarrowToHost(const char* text);
 
-// Replaces the text of the result buffer with a copy of text. Null or empty
-// text is refused and leaves the buffer untouched. Out of memory, the old
-// text is already gone and the buffer is null.
-TextResult StoreResultText(HostChar*& resultText, const HostChar* text);
+// Replaces the text of the result buffer with text, which the buffer takes
+// over (a temporary from NarrowToHost: taking it spares a copy). Null or
+// empty text is refused and leaves the buffer untouched.
+TextResult StoreResultText(HostChar*& resultText, HostText&& text);
 
 // An exact copy of text into slot, made before the slot's previous text is
 // released (cleansed), so text may be the slot's own. Null or empty text, or

@@ -145,6 +145,21 @@ int32_t Utf8ToWide(const char* source, int32_t sourceBytes, HostChar* target, in
     int32_t written = 0;
     int32_t index = 0;
     while (index < sourceBytes) {
+        // Runs of ASCII, the common text, go one unit for each byte.
+        int32_t run = 0;
+        while (index + run < sourceBytes && bytes[index + run] < 0x80)
+            ++run;
+        if (run > 0) {
+            if (targetUnits != 0) {
+                if (run > targetUnits - written)
+                    return 0;
+                for (int32_t i = 0; i < run; ++i)
+                    target[written + i] = static_cast<HostChar>(bytes[index + i]);
+            }
+            written += run;
+            index += run;
+            continue;
+        }
         const uint32_t codePoint = NextUtf8(bytes, sourceBytes, &index);
         const int32_t units = codePoint >= 0x10000 ? 2 : 1;
         if (targetUnits != 0) {

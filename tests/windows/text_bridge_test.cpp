@@ -188,20 +188,28 @@ protected:
     HostChar* m_slot = nullptr;
 };
 
+// An owned host text, as the result buffer takes it over.
+JWT::HostText Owned(const HostString& text)
+{
+    HostChar* copy = static_cast<HostChar*>(calloc(text.size() + 1, sizeof(HostChar)));
+    if (copy != nullptr)
+        memcpy(copy, text.c_str(), text.size() * sizeof(HostChar));
+    return JWT::HostText(copy);
+}
+
 TEST_F(Buffers, StoreResultTextReplacesOnlyWithText)
 {
-    ASSERT_EQ(JWT::StoreResultText(m_result, L"first"), TextResult::Ok);
+    ASSERT_EQ(JWT::StoreResultText(m_result, Owned(L"first")), TextResult::Ok);
     const HostChar* first = m_result;
     EXPECT_EQ(HostString(first), L"first");
 
-    EXPECT_EQ(JWT::StoreResultText(m_result, nullptr), TextResult::NoText);
-    EXPECT_EQ(JWT::StoreResultText(m_result, L""), TextResult::NoText);
+    EXPECT_EQ(JWT::StoreResultText(m_result, JWT::HostText()), TextResult::NoText);
+    EXPECT_EQ(JWT::StoreResultText(m_result, Owned(L"")), TextResult::NoText);
     EXPECT_EQ(m_result, first);
     EXPECT_EQ(HostString(m_result), L"first") << "a refused store leaves the handed-out text";
 
     const HostString marked = Host({0xFEFF, 's'});
-    ASSERT_EQ(JWT::StoreResultText(m_result, marked.c_str()), TextResult::Ok);
-    EXPECT_NE(m_result, marked.c_str());
+    ASSERT_EQ(JWT::StoreResultText(m_result, Owned(marked)), TextResult::Ok);
     EXPECT_EQ(HostString(m_result), marked) << "stored exactly, mark included";
 }
 
