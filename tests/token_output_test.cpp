@@ -385,6 +385,8 @@ TEST(TokenOutput, KeyThatCannotSignFailsOnlyTheEncodedForm)
         {"RSA-PSS key, RS256", ReadTestKey("rsa_pss_pkcs8.pem"), JWT::JWT_ALGORITHM_RS256},
         {"Ed25519 key, RS256", ReadTestKey("ed25519_pkcs8.pem"), JWT::JWT_ALGORITHM_RS256},
         {"Ed25519 key, ES256", ReadTestKey("ed25519_pkcs8.pem"), JWT::JWT_ALGORITHM_ES256},
+        // The first private key decides, whatever follows it.
+        {"DSA key before an RSA key, RS256", ReadTestKey("dsa_traditional.pem") + rsa, JWT::JWT_ALGORITHM_RS256},
         {"no PEM, RS256", "fixed-secret", JWT::JWT_ALGORITHM_RS256},
         {"no PEM, ES256", "fixed-secret", JWT::JWT_ALGORITHM_ES256},
         {"RSA public key, RS256", ReadTestKey("rsa2048_public.pem"), JWT::JWT_ALGORITHM_RS256},

@@ -124,6 +124,15 @@ bool IsEncrypted(const PemBlock& block)
     return block.header != nullptr && block.header[0] != '\0';
 }
 
+// "DSA PRIVATE KEY", "ANY PRIVATE KEY", ...: a private key, so it decides.
+bool NamesPrivateKey(const char* name)
+{
+    static const char kSuffix[] = " PRIVATE KEY";
+    const size_t length = strlen(name);
+    const size_t suffix = sizeof kSuffix - 1;
+    return length > suffix && strcmp(name + length - suffix, kSuffix) == 0;
+}
+
 } // namespace
 
 EVP_PKEY* ReadPrivateKeyPem(const unsigned char* text, size_t length, const char* wanted)
@@ -157,6 +166,8 @@ EVP_PKEY* ReadPrivateKeyPem(const unsigned char* text, size_t length, const char
             stop = true;
         } else if (strcmp(block.name, PEM_STRING_PKCS8) == 0) {
             stop = true;  // encrypted PKCS #8: needs a pass phrase
+        } else if (NamesPrivateKey(block.name)) {
+            stop = true;  // a private key of a type that signs nothing here (DSA, ...)
         }
     }
     BIO_free(bio);
