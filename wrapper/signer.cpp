@@ -160,9 +160,17 @@ bool CSigner::PreparePrivateKey()
     return true;
 }
 
+size_t CSigner::SignatureRoom() const
+{
+    if (KeyFamily() == Family::Hmac)
+        return EVP_MAX_MD_SIZE;
+    const int size = EVP_PKEY_get_size(m_privateKey);
+    const size_t room = size > 0 ? static_cast<size_t>(size) : 0;
+    return room > 2 * m_ecdsaHalf ? room : 2 * m_ecdsaHalf;
+}
+
 bool CSigner::SignHmac(const unsigned char* input, size_t length)
 {
-    m_signature.resize(EVP_MAX_MD_SIZE);
     // Re-initialising without a key starts a new MAC with the key given once.
     if (EVP_MAC_init(m_mac, nullptr, 0, nullptr) != 1 || EVP_MAC_update(m_mac, input, length) != 1)
         return false;
@@ -171,12 +179,8 @@ bool CSigner::SignHmac(const unsigned char* input, size_t length)
 
 bool CSigner::SignWithKey(const unsigned char* input, size_t length)
 {
-    const int size = EVP_PKEY_get_size(m_privateKey);
-    if (size <= 0)
-        return false;
-    m_signature.resize(static_cast<size_t>(size));
     m_signatureLength = m_signature.size();
-    if (EVP_MD_CTX_copy_ex(m_signWork, m_signTemplate) != 1)
+    if (m_signatureLength == 0 || EVP_MD_CTX_copy_ex(m_signWork, m_signTemplate) != 1)
         return false;
     // The work copy is used once: finalising it in place spares a copy of
     // the digest state inside OpenSSL.
@@ -199,8 +203,6 @@ bool CSigner::RewriteEcdsa()
     const size_t n = m_ecdsaHalf;
     bool fits = static_cast<size_t>(BN_num_bytes(r)) <= n && static_cast<size_t>(BN_num_bytes(s)) <= n;
     if (fits) {
-        if (m_signature.size() < 2 * n)
-            m_signature.resize(2 * n);
         const int width = static_cast<int>(n);
         fits = BN_bn2binpad(r, m_signature.data(), width) == width &&
                BN_bn2binpad(s, m_signature.data() + n, width) == width;
@@ -212,14 +214,21 @@ bool CSigner::RewriteEcdsa()
 
 bool CSigner::AppendSignature(const unsigned char* input, size_t length, std::string& out)
 {
+    // OpenSSL's errors of a failed step are dropped, and whatever the host
+    // had queued stays; nothing between a mark and its pop can throw.
     ERR_set_mark();
-    bool signed_ = Prepare();
-    if (signed_) {
-        if (KeyFamily() == Family::Hmac)
-            signed_ = SignHmac(input, length);
-        else
-            signed_ = SignWithKey(input, length) && (KeyFamily() != Family::Ecdsa || RewriteEcdsa());
-    }
+    const bool prepared = Prepare();
+    ERR_pop_to_mark();
+    if (!prepared)
+        return false;
+    m_signature.resize(SignatureRoom());
+
+    ERR_set_mark();
+    bool signed_ = false;
+    if (KeyFamily() == Family::Hmac)
+        signed_ = SignHmac(input, length);
+    else
+        signed_ = SignWithKey(input, length) && (KeyFamily() != Family::Ecdsa || RewriteEcdsa());
     ERR_pop_to_mark();
     if (!signed_)
         return false;

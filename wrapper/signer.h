@@ -54,6 +54,9 @@ private:
     bool Prepare();
     bool PrepareHmac();
     bool PreparePrivateKey();
+    // Bytes the signature buffer needs: the largest MAC, the key's largest
+    // signature, or R || S.
+    size_t SignatureRoom() const;
     bool SignHmac(const unsigned char* input, size_t length);
     bool SignWithKey(const unsigned char* input, size_t length);
     bool RewriteEcdsa();

@@ -2,6 +2,8 @@
 
 #include <errno.h>
 
+#include <jwtgen/jwtgen.h>
+
 namespace JWT {
 
 int32_t MapLibraryResult(int result)
@@ -16,11 +18,6 @@ int32_t MapLibraryResult(int result)
     default:
         return -result;
     }
-}
-
-int32_t TextFailure(TextResult result, int32_t otherwise)
-{
-    return result == TextResult::NoMemory ? JWT_ERR_NO_MEMORY : otherwise;
 }
 
 } // namespace JWT

@@ -4,17 +4,11 @@
 
 #include <stdint.h>
 
-#include "text/host_text.h"
-
 namespace JWT {
 
 // 0 gives JWT_OK, EEXIST JWT_ERR_EXISTS, EINVAL JWT_ERR_INVALID, and any
 // other code n gives -n (ENOMEM: -12).
 int32_t MapLibraryResult(int result);
-
-// The status of a text conversion that produced nothing: exhausted memory
-// is reported as such, every other failure as the given status.
-int32_t TextFailure(TextResult result, int32_t otherwise);
 
 } // namespace JWT
 
