@@ -180,7 +180,11 @@ bool CSigner::SignHmac(const unsigned char* input, size_t length)
 bool CSigner::SignWithKey(const unsigned char* input, size_t length)
 {
     m_signatureLength = m_signature.size();
-    if (m_signatureLength == 0 || EVP_MD_CTX_copy_ex(m_signWork, m_signTemplate) != 1)
+    // The work context is emptied before the copy: a copy into a context that
+    // still holds the same digest may reuse its digest state, which a
+    // DigestSign context does not have (OpenSSL 3.5 reads through null there).
+    if (m_signatureLength == 0 || EVP_MD_CTX_reset(m_signWork) != 1 ||
+        EVP_MD_CTX_copy_ex(m_signWork, m_signTemplate) != 1)
         return false;
     // The work copy is used once: finalising it in place spares a copy of
     // the digest state inside OpenSSL.
