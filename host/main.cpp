@@ -19,10 +19,6 @@
 #include "host/options.h"
 #include "host/token_builder.h"
 
-#if defined(_WIN32)
-#include <windows.h>
-#endif
-
 namespace jwtgen_host {
 namespace {
 
@@ -136,10 +132,7 @@ int wmain(int argc, wchar_t** wargv)
     std::unique_ptr<std::string[]> text(new std::string[static_cast<size_t>(argc)]);
     std::unique_ptr<char*[]> argv(new char*[static_cast<size_t>(argc) + 1]);
     for (int i = 0; i < argc; ++i) {
-        const int bytes = WideCharToMultiByte(CP_UTF8, 0, wargv[i], -1, nullptr, 0, nullptr, nullptr);
-        text[i].assign(bytes > 0 ? static_cast<size_t>(bytes) : 1, '\0');
-        if (bytes > 0)
-            WideCharToMultiByte(CP_UTF8, 0, wargv[i], -1, &text[i][0], bytes, nullptr, nullptr);
+        text[i] = jwtgen_host::HostToUtf8(wargv[i]);
         argv[i] = &text[i][0];
     }
     argv[argc] = nullptr;

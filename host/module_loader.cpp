@@ -1,5 +1,7 @@
 #include "host/module_loader.h"
 
+#include "host/host_text.h"
+
 #if defined(_WIN32)
 #include <windows.h>
 #else
@@ -33,22 +35,9 @@ bool FileExists(const std::string& path)
 
 std::wstring Widen(const std::string& utf8)
 {
-    const int units = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-    if (units <= 0)
-        return std::wstring();
-    std::wstring wide(static_cast<size_t>(units), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), &wide[0], units);
+    HostString wide;
+    Utf8ToHost(utf8, &wide);
     return wide;
-}
-
-std::string Narrow(const wchar_t* wide, int units)
-{
-    const int bytes = WideCharToMultiByte(CP_UTF8, 0, wide, units, nullptr, 0, nullptr, nullptr);
-    if (bytes <= 0)
-        return std::string();
-    std::string utf8(static_cast<size_t>(bytes), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, wide, units, &utf8[0], bytes, nullptr, nullptr);
-    return utf8;
 }
 
 std::string LastErrorText()
@@ -57,7 +46,7 @@ std::string LastErrorText()
     wchar_t* text = nullptr;
     const DWORD units = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM
             | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-    std::string message = units > 0 ? Narrow(text, static_cast<int>(units)) : "error " + std::to_string(code);
+    std::string message = units > 0 ? HostToUtf8(text) : "error " + std::to_string(code);
     LocalFree(text);
     while (!message.empty() && (message.back() == '\n' || message.back() == '\r' || message.back() == '.'))
         message.pop_back();
@@ -80,7 +69,8 @@ std::string ExecutableDirectory()
     const size_t slash = path.find_last_of(L"\\/");
     if (slash == std::wstring::npos)
         return std::string();
-    return Narrow(path.data(), static_cast<int>(slash));
+    path.resize(slash);
+    return HostToUtf8(path.c_str());
 }
 
 #else

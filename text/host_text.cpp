@@ -6,8 +6,6 @@
 
 #include <utility>
 
-#include <openssl/crypto.h>
-
 #include "text/platform.h"
 
 namespace JWT {
@@ -57,7 +55,7 @@ void ReleaseSecretHostText(HostChar* text)
 {
     if (text == nullptr)
         return;
-    OPENSSL_cleanse(text, HostLength(text) * sizeof(HostChar));
+    Platform::Wipe(text, HostLength(text) * sizeof(HostChar));
     free(text);
 }
 
@@ -87,7 +85,7 @@ NarrowText::~NarrowText() { Release(); }
 void NarrowText::Release()
 {
     if (m_text != nullptr && m_secret)
-        OPENSSL_cleanse(m_text, m_size);
+        Platform::Wipe(m_text, m_size);
     free(m_text);
     m_text = nullptr;
     m_size = 0;
@@ -110,7 +108,7 @@ bool NarrowAscii(const HostChar* span, size_t length, NarrowText* narrow)
         const HostChar unit = span[i];
         if (unit >= 0x80) {
             if (narrow->m_secret)
-                OPENSSL_cleanse(buffer, i);
+                Platform::Wipe(buffer, i);
             free(buffer);
             return false;
         }

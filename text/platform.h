@@ -1,11 +1,13 @@
 // The platform seam of the text bridge: the two code-page conversions the
-// module needs, shaped after the Win32 calls they stand for. Under Windows
-// they are those calls; elsewhere they are our own layer, in which the
-// system ANSI code page is UTF-8 (as on Windows set to the UTF-8 ANSI code
-// page). Nothing else in the module knows which platform it is on.
+// module needs, shaped after the Win32 calls they stand for, and the one way
+// to wipe memory that held a secret. Under Windows they are the system's
+// calls; elsewhere they are our own layer, in which the system ANSI code
+// page is UTF-8 (as on Windows set to the UTF-8 ANSI code page). Nothing
+// else in the module knows which platform it is on.
 #ifndef JWTGEN_TEXT_PLATFORM_H
 #define JWTGEN_TEXT_PLATFORM_H
 
+#include <stddef.h>
 #include <stdint.h>
 
 #include <jwtgen/jwtgen.h>
@@ -23,6 +25,11 @@ int32_t WideToAnsi(const HostChar* source, int32_t sourceUnits, char* target, in
 // With targetUnits 0 it measures. Returns the number of code units written
 // (or needed), or 0 on failure, as above.
 int32_t Utf8ToWide(const char* source, int32_t sourceBytes, HostChar* target, int32_t targetUnits);
+
+// Overwrites size bytes at bytes with zeros, in a way the compiler may not
+// drop as a dead store even when the memory is released right after. Null
+// or 0 does nothing.
+void Wipe(void* bytes, size_t size);
 
 } // namespace Platform
 } // namespace JWT

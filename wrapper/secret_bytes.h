@@ -4,8 +4,10 @@
 #define JWTGEN_WRAPPER_SECRET_BYTES_H
 
 #include <stddef.h>
+#include <stdlib.h>
+#include <string.h>
 
-#include <openssl/crypto.h>
+#include "text/platform.h"
 
 namespace JWT {
 
@@ -23,16 +25,18 @@ public:
         Clear();
         if (length == 0)
             return true;
-        m_bytes = static_cast<unsigned char*>(OPENSSL_memdup(bytes, length));
+        m_bytes = static_cast<unsigned char*>(malloc(length));
         if (m_bytes == nullptr)
             return false;
+        memcpy(m_bytes, bytes, length);
         m_length = length;
         return true;
     }
 
     void Clear()
     {
-        OPENSSL_clear_free(m_bytes, m_length);
+        Platform::Wipe(m_bytes, m_length);
+        free(m_bytes);
         m_bytes = nullptr;
         m_length = 0;
     }

@@ -8,6 +8,7 @@
 #include <openssl/err.h>
 #include <openssl/params.h>
 
+#include "text/platform.h"
 #include "wrapper/base64url.h"
 #include "wrapper/pem_key.h"
 
@@ -88,8 +89,7 @@ void CSigner::DropDerived()
     EVP_PKEY_free(m_privateKey);
     m_privateKey = nullptr;
     m_ecdsaHalf = 0;
-    if (!m_signature.empty())
-        OPENSSL_cleanse(m_signature.data(), m_signature.size());
+    Platform::Wipe(m_signature.data(), m_signature.size());
     m_signatureLength = 0;
 }
 
