@@ -57,10 +57,8 @@ bool LoadKey(const Options& options, SecretBuffer<JWT::HostChar>* key, std::stri
         const bool stripLineEnd = options.algorithm->key == KeyKind::Secret && !options.keepNewline;
         return LoadKeyFile(options.keyFile, stripLineEnd, key, error);
     }
-    if (options.secret != nullptr && !Utf8ToSecretHost(options.secret, strlen(options.secret), key)) {
-        *error = "out of memory while reading --secret";
-        return false;
-    }
+    if (options.secret != nullptr && !Utf8ToSecretHost(options.secret, strlen(options.secret), key))
+        throw std::bad_alloc();
     return true;
 }
 
@@ -89,6 +87,10 @@ int Run(int argc, char** argv)
     }
     if (options.action == Action::Version)
         return WriteLine("jwtgen " JWTGEN_VERSION);
+    if (options.action == Action::Usage) {
+        fputs(UsageText().c_str(), stderr);
+        return kExitUsage;
+    }
 
     if (!ReadClaimFiles(&options, &error))
         return Fail(kExitUsage, error);
@@ -106,8 +108,11 @@ int Run(int argc, char** argv)
             + " gave no generator (CreateJWTGenerator returned null, out of memory); try again");
 
     std::string text;
-    if (!BuildToken(generator.get(), options, key.empty() ? nullptr : key.data(), &text, &error))
-        return Fail(kExitRefused, error);
+    int32_t refused = JWT::JWT_OK;
+    if (!BuildToken(generator.get(), options, key.empty() ? nullptr : key.data(), &text, &refused, &error)) {
+        const bool noMemory = refused == JWT::JWT_ERR_NO_MEMORY || refused == JWT::JWT_ERR_NO_TOKEN;
+        return Fail(noMemory ? kExitOutput : kExitRefused, error);
+    }
     generator.reset();
     key.Clear();
     return WriteLine(text);

@@ -12,7 +12,7 @@
 
 namespace jwtgen_host {
 
-enum class Action { Generate, Help, Version };
+enum class Action { Generate, Decode, Help, Version, Usage };
 
 enum class ClaimKind {
     Subject,     // --sub TEXT
@@ -21,7 +21,7 @@ enum class ClaimKind {
     JWTId,       // --jti TEXT
     Expiration,  // --exp TIME
     NotBefore,   // --nbf TIME
-    IssuedAt,    // --iat TIME
+    IssuedAt,    // --iat TIME, or now unless --no-iat
     Text,        // -P NAME=TEXT
     Integer,     // --int NAME=N
     Boolean,     // --bool NAME=true|false
@@ -40,25 +40,39 @@ struct ClaimOption {
     int32_t number = 0;  // Expiration to IssuedAt, Integer; Boolean 1 or 0
 };
 
+// Where the key comes from; at most one of them.
+enum class KeySource { None, Argument, Environment, File };
+
 struct Options {
     Action action = Action::Generate;
     const Algorithm* algorithm = nullptr;  // never null after parsing
-    // The HMAC secret as it stands in argv, never copied into memory that
-    // would be freed without being wiped.
+    bool algorithmGiven = false;           // false: the default, HS256
+    KeySource keySource = KeySource::None;
+    // The HMAC secret as it stands in argv or the environment, never copied
+    // into memory that would be freed without being wiped.
     const char* secret = nullptr;
-    std::string keyFile;
+    std::string secretEnv;  // the variable's name, for messages
+    std::string keyFile;    // "-" for standard input
     bool keepNewline = false;
     std::string modulePath;
     bool dump = false;
     std::vector<ClaimOption> claims;
+
+    // jwtgen decode [--json] [TOKEN|-]; an empty token reads standard input.
+    std::string token;
+    bool decodeJson = false;
 };
+
+// The algorithm a run without --alg signs with.
+constexpr const char* kDefaultAlgorithm = "HS256";
 
 // Parses argv[1..argc). Relative times count from now. False with *error,
 // a one-line message that never quotes the secret.
 bool ParseOptions(int argc, char** argv, int64_t now, Options* options, std::string* error);
 
-// The text of --help.
+// The text of --help, and the short usage printed when no argument is given.
 std::string HelpText();
+std::string UsageText();
 
 } // namespace jwtgen_host
 

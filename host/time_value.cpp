@@ -23,6 +23,15 @@ bool ParseDigits(const std::string& text, size_t begin, size_t end, int64_t limi
     return true;
 }
 
+bool IsDigits(const std::string& text)
+{
+    for (const char c : text) {
+        if (c < '0' || c > '9')
+            return false;
+    }
+    return !text.empty();
+}
+
 int64_t UnitSeconds(char unit)
 {
     switch (unit) {
@@ -34,6 +43,8 @@ int64_t UnitSeconds(char unit)
         return 60 * 60;
     case 'd':
         return 24 * 60 * 60;
+    case 'w':
+        return 7 * 24 * 60 * 60;
     default:
         return 0;
     }
@@ -41,7 +52,7 @@ int64_t UnitSeconds(char unit)
 
 } // namespace
 
-bool ParseTimeValue(const std::string& text, int64_t now, int32_t* seconds)
+TimeParse ParseTimeValue(const std::string& text, int64_t now, int32_t* seconds)
 {
     constexpr int64_t kMax = std::numeric_limits<int32_t>::max();
     constexpr int64_t kMin = std::numeric_limits<int32_t>::min();
@@ -58,17 +69,22 @@ bool ParseTimeValue(const std::string& text, int64_t now, int32_t* seconds)
         // Any count whose product leaves the 32-bit range fails below, so
         // capping the count keeps the arithmetic exact.
         int64_t count = 0;
-        if (!ParseDigits(text, 1, end, kMax - kMin, &count))
-            return false;
+        if (!ParseDigits(text, 1, end, kMax - kMin + 1, &count)) {
+            if (!IsDigits(text.substr(1, end - 1)))
+                return TimeParse::Malformed;
+            count = kMax - kMin + 1;  // out of range either way
+        }
         const int64_t offset = count * unit;
         value = text[0] == '+' ? now + offset : now - offset;
-    } else if (!ParseDigits(text, 0, text.size(), kMax, &value)) {
-        return false;
+    } else if (!ParseDigits(text, 0, text.size(), kMax + 1, &value)) {
+        return IsDigits(text) ? TimeParse::TooLate : TimeParse::Malformed;
     }
-    if (value < kMin || value > kMax)
-        return false;
+    if (value > kMax)
+        return TimeParse::TooLate;
+    if (value < kMin)
+        return TimeParse::TooEarly;
     *seconds = static_cast<int32_t>(value);
-    return true;
+    return TimeParse::Ok;
 }
 
 } // namespace jwtgen_host

@@ -9,11 +9,15 @@ namespace {
 using JWT::Boolean;
 using JWT::IJWTGenerator;
 
-// "<what> (<operation>) was refused with <status>: <advice>".
+// "<what>: <advice> [<operation>: <status>]": what the user gave and what to
+// do first; the operation and status follow for host writers.
 std::string Refusal(const std::string& what, const char* operation, int32_t status, const std::string& advice)
 {
-    return what + " (" + operation + ") was refused with " + DescribeStatus(status) + ": " + advice;
+    return what + ": " + advice + " [" + operation + ": " + DescribeStatus(status) + "]";
 }
+
+const char kCodePageAdvice[] = "the text holds characters the system code page cannot represent, and the "
+    "module converts text exactly or not at all; give text that code page holds";
 
 std::string CommonAdvice(int32_t status)
 {
@@ -30,12 +34,15 @@ std::string ClaimAdvice(const ClaimOption& claim, const std::string& name, int32
 {
     switch (status) {
     case JWT::JWT_ERR_EXISTS:
+        // The JSON was checked before it was given: what is left is the
+        // conversion, since the JSON AddClaim answers every refusal with -2.
         if (claim.kind == ClaimKind::Json)
-            return "the module takes one JSON object whose member names are unique; give --json "
-                   "'{\"name\": value, ...}'";
+            return std::string("the module refused the claims object, which is sound JSON; ") + kCodePageAdvice;
         return "claim \"" + name + "\" is set already by an earlier option; give each claim once";
     case JWT::JWT_ERR_INVALID:
-        return "the module takes no empty claim name; give NAME=VALUE with a name";
+        if (name.empty())
+            return "the module takes no empty claim name; give NAME=VALUE with a name";
+        return kCodePageAdvice;
     default:
         return CommonAdvice(status);
     }
@@ -128,7 +135,7 @@ std::string KeyAdvice(const Algorithm& algorithm)
 } // namespace
 
 bool BuildToken(IJWTGenerator* generator, const Options& options, const JWT::HostChar* key,
-    std::string* text, std::string* error)
+    std::string* text, int32_t* refused, std::string* error)
 {
     for (const ClaimOption& claim : options.claims) {
         const char* operation = "";
@@ -140,15 +147,18 @@ bool BuildToken(IJWTGenerator* generator, const Options& options, const JWT::Hos
         const std::string name = named ? claim.name : RegisteredName(claim.kind);
         const std::string what = named ? claim.option + " " + claim.name + "=..." : claim.option;
         *error = Refusal(what, operation, status, ClaimAdvice(claim, name, status));
+        *refused = status;
         return false;
     }
 
     const Algorithm& algorithm = *options.algorithm;
-    const std::string what = std::string("--alg ") + algorithm.name;
+    const std::string what = options.algorithmGiven ? std::string("--alg ") + algorithm.name
+                                                    : std::string(algorithm.name) + " (the default without --alg)";
     if (key != nullptr) {
         const int32_t status = generator->SetKey(key);
         if (status != JWT::JWT_OK) {
             *error = Refusal("the key", "SetKey", status, CommonAdvice(status));
+            *refused = status;
             return false;
         }
     }
@@ -156,12 +166,16 @@ bool BuildToken(IJWTGenerator* generator, const Options& options, const JWT::Hos
     if (status != JWT::JWT_OK) {
         std::string advice;
         if (status == JWT::JWT_ERR_NO_KEY)
-            advice = std::string(algorithm.name) + " needs a key; give --secret TEXT or --key-file PATH";
-        else if (status == JWT::JWT_ERR_INVALID)
+            advice = "it needs a key; give --secret-env NAME, --key-file PATH or --secret TEXT, or --alg none "
+                     "for an unsigned token";
+        else if (status == JWT::JWT_ERR_INVALID && key != nullptr && key[0] == 0xFEFF && key[1] == 0)
             advice = "the key gives no bytes to sign with; give a key with more in it than a byte-order mark";
+        else if (status == JWT::JWT_ERR_INVALID)
+            advice = std::string("the key cannot be used: ") + kCodePageAdvice;
         else
             advice = CommonAdvice(status);
         *error = Refusal(what, "SetAlgorithm", status, advice);
+        *refused = status;
         return false;
     }
 
@@ -179,6 +193,7 @@ bool BuildToken(IJWTGenerator* generator, const Options& options, const JWT::Hos
         else
             advice = CommonAdvice(status);
         *error = Refusal(options.dump ? "--dump" : "the token", "GenerateToken", status, advice);
+        *refused = status;
         return false;
     }
     *text = HostToUtf8(result);

@@ -14,10 +14,10 @@ namespace jwtgen_host {
 // *text receives the token (or, with options.dump, the readable dump) as
 // UTF-8. key is the key text, or null for none. Every claim file must have
 // been read (no JsonFile claims left). False when the module refused an
-// operation, with *error naming the option, the operation, its status and
-// what to do.
+// operation, with *refused its status and *error saying what the user gave
+// and what to do, the operation and status in brackets after it.
 bool BuildToken(JWT::IJWTGenerator* generator, const Options& options, const JWT::HostChar* key,
-    std::string* text, std::string* error);
+    std::string* text, int32_t* refused, std::string* error);
 
 } // namespace jwtgen_host
 

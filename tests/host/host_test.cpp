@@ -156,7 +156,7 @@ TEST(JwtgenSigning, EveryAlgorithmGivesATokenThatVerifies)
         {"ES512", {"--key-file", Key("ec_p521_traditional.pem")}, Check::Ecdsa, EVP_sha512, "ec_p521_public.pem", ""},
     };
     for (const SigningCase& c : cases) {
-        std::vector<std::string> args{"--alg", c.alg, "--sub", "alice"};
+        std::vector<std::string> args{"--alg", c.alg, "--sub", "alice", "--no-iat"};
         args.insert(args.end(), c.keyArgs.begin(), c.keyArgs.end());
         SCOPED_TRACE(Line(args));
         std::string token;
@@ -280,7 +280,7 @@ TEST(JwtgenClaims, JsonMergesFromAFileAndReplacesEarlierClaims)
     TempDir dir;
     const std::string file = dir.File("claims.json", "{\n  \"sub\": 42,\n  \"tags\": [\"x\"]\n}\n");
     std::string dump;
-    ASSERT_TRUE(PrintedToken(Jwtgen({"--sub", "alice", "--json", "@" + file, "--dump"}), &dump));
+    ASSERT_TRUE(PrintedToken(Jwtgen({"--alg", "none", "--no-iat", "--sub", "alice", "--json", "@" + file, "--dump"}), &dump));
     EXPECT_EQ(dump, R"({"alg":"none"}.{"sub":42,"tags":["x"]})");
 }
 
@@ -299,6 +299,7 @@ TEST(JwtgenClaims, TimesAreEpochSecondsOrRelativeToNow)
         {"+1h", 3600, true},
         {"+7d", 7 * 86400, true},
         {"-5m", -300, true},
+        {"+2w", 14 * 86400, true},
         {"1700000000", 1700000000, false},
         {"0", 0, false},
         {"2147483647", 2147483647, false},
@@ -308,7 +309,10 @@ TEST(JwtgenClaims, TimesAreEpochSecondsOrRelativeToNow)
             SCOPED_TRACE(std::string(option) + " " + c.time);
             const long long before = static_cast<long long>(time(nullptr));
             std::string dump;
-            ASSERT_TRUE(PrintedToken(Jwtgen({option, c.time, "--dump"}), &dump));
+            std::vector<std::string> args{"--alg", "none", option, c.time, "--dump"};
+            if (std::string(option) != "--iat")
+                args.push_back("--no-iat");
+            ASSERT_TRUE(PrintedToken(Jwtgen(args), &dump));
             const long long after = static_cast<long long>(time(nullptr));
             const std::string prefix = std::string("{\"") + (option + 2) + "\":";
             const std::string payload = DumpPayload(dump);
@@ -327,12 +331,12 @@ TEST(JwtgenClaims, TimesAreEpochSecondsOrRelativeToNow)
 TEST(JwtgenClaims, TextOutsideAsciiIsSignedAsUtf8ButHasNoDump)
 {
     std::string token;
-    ASSERT_TRUE(PrintedToken(Jwtgen({"-P", "name=Zo\xC3\xAB", "--sub", "\xE2\x82\xAC"}), &token));
+    ASSERT_TRUE(PrintedToken(Jwtgen({"--alg", "none", "--no-iat", "-P", "name=Zo\xC3\xAB", "--sub", "\xE2\x82\xAC"}), &token));
     Decoded decoded;
     ASSERT_TRUE(Decode(token, &decoded));
     EXPECT_EQ(decoded.payload, "{\"name\":\"Zo\xC3\xAB\",\"sub\":\"\xE2\x82\xAC\"}");
 
-    const CommandResult dump = Jwtgen({"-P", "name=Zo\xC3\xAB", "--dump"});
+    const CommandResult dump = Jwtgen({"--alg", "none", "-P", "name=Zo\xC3\xAB", "--dump"});
     EXPECT_EQ(dump.exitCode, 1);
     EXPECT_EQ(dump.out, "");
     EXPECT_TRUE(OneMessageLine(dump.err));
@@ -390,20 +394,29 @@ TEST_F(JwtgenFailures, BadOptionsAndUnreadableFilesAreUsageErrors)
         {{"--exp", "tomorrow"}, "\"tomorrow\" is not a time"},
         {{"--nbf", "+1y"}, "\"+1y\" is not a time"},
         {{"--iat", "+"}, "\"+\" is not a time"},
-        {{"--exp", "2147483648"}, "is not a time"},
-        {{"--exp", "+100000d"}, "is not a time"},
-        {{"--exp", "-100000d"}, "is not a time"},
+        {{"--exp", "2147483648"}, "\"2147483648\" is after 2038-01-19T03:14:07Z"},
+        {{"--exp", "+100000d"}, "signed 32-bit seconds"},
+        {{"--iat", "+5000w"}, "is after 2038-01-19T03:14:07Z"},
+        {{"--exp", "+99999999999999999999999s"}, "is after 2038-01-19T03:14:07Z"},
+        {{"--exp", "-100000d"}, "is before 1901-12-13T20:45:52Z"},
+        {{"--exp", "1.5"}, "\"1.5\" is not a time"},
         {{"-P", "role"}, "-P needs NAME=VALUE"},
         {{"--int", "n=1.5"}, "is not a 32-bit integer"},
         {{"--int", "n=2147483648"}, "is not a 32-bit integer"},
         {{"--int", "n="}, "is not a 32-bit integer"},
         {{"--bool", "b=yes"}, "is not a boolean"},
+        {{"--bool", "b=1"}, "is not a boolean"},
         {{"--sub", "\xFF"}, "not valid UTF-8"},
         {{"-P", "a=\xC0\xAF"}, "not valid UTF-8"},
         {{"--json", "@"}, "needs a file name"},
         {{"--json", "@/nonexistent/claims.json"}, "cannot read claims file /nonexistent/claims.json"},
         {{"--json", "@" + m_nul}, "claims file " + m_nul + " is not UTF-8 text"},
-        {{"--secret", "s"}, "--alg is none"},
+        {{"--alg", "none", "--secret", "s"}, "--alg is none"},
+        {{"--alg", "none", "--key-file", m_empty}, "--alg is none"},
+        {{"--no-iat", "--iat", "5"}, "--no-iat and --iat are both given"},
+        {{"--sub", "a", "--", "x"}, "argument 4 follows --"},
+        {{"--secret-env", ""}, "--secret-env is empty"},
+        {{"--alg", "HS256", "--secret-env", "JWTGEN_TEST_UNSET_VARIABLE"}, "the environment has no variable"},
         {{"--alg", "HS256", "--secret", ""}, "--secret is empty"},
         {{"--alg", "HS256", "--secret", "a", "--key-file", m_empty}, "more than one key"},
         {{"--alg", "HS256", "--key-file", "/nonexistent/key"}, "cannot read key file /nonexistent/key"},
@@ -420,23 +433,28 @@ TEST_F(JwtgenFailures, BadOptionsAndUnreadableFilesAreUsageErrors)
 TEST_F(JwtgenFailures, ModuleRefusalsNameTheStatus)
 {
     const FailureCase cases[] = {
-        {{"--sub", "a", "--sub", "b"}, "--sub (SetSubject) was refused with JWT_ERR_EXISTS (-2): claim \"sub\""},
+        {{"--sub", "a", "--sub", "b"}, "--sub: claim \"sub\" is set already by an earlier option; give each "
+            "claim once [SetSubject: JWT_ERR_EXISTS (-2)]"},
         {{"-P", "sub=x", "--sub", "y"}, "JWT_ERR_EXISTS"},
-        {{"--exp", "1", "--exp", "2"}, "--exp (SetExpiration) was refused with JWT_ERR_EXISTS"},
-        {{"--int", "n=1", "--bool", "n=true"}, "--bool n=... (AddClaim) was refused with JWT_ERR_EXISTS"},
+        {{"--exp", "1", "--exp", "2"}, "--exp: claim \"exp\" is set already by an earlier option; give each claim once "
+            "[SetExpiration: JWT_ERR_EXISTS (-2)]"},
+        {{"--int", "n=1", "--bool", "n=true"}, "--bool n=...: claim \"n\" is set already"},
         {{"-P", "=x"}, "JWT_ERR_INVALID"},
         {{"--int", "=1"}, "JWT_ERR_INVALID"},
-        {{"--json", "not json"}, "--json (AddClaim) was refused with JWT_ERR_EXISTS"},
+        {{"--json", "not json"}, "[AddClaim: JWT_ERR_EXISTS (-2)]"},
         {{"--json", "[1]"}, "JWT_ERR_EXISTS"},
         {{"--json", ""}, "JWT_ERR_EXISTS"},
         {{"--json", "@" + m_badJson}, "JWT_ERR_EXISTS"},
-        {{"--alg", "HS256"}, "JWT_ERR_NO_KEY (-7): HS256 needs a key; give --secret TEXT or --key-file PATH"},
-        {{"--alg", "HS256", "--key-file", m_bom}, "(SetAlgorithm) was refused with JWT_ERR_INVALID"},
-        {{"--alg", "RS256", "--key-file", Key("ec_p256_traditional.pem")}, "JWT_ERR_GENERATE (-5): the key cannot sign RS256"},
-        {{"--alg", "ES256", "--key-file", Key("rsa2048_traditional.pem")}, "JWT_ERR_GENERATE (-5): the key cannot sign ES256"},
+        {{"--alg", "HS256"}, "--alg HS256: it needs a key; give --secret-env NAME, --key-file PATH or --secret "
+            "TEXT, or --alg none for an unsigned token [SetAlgorithm: JWT_ERR_NO_KEY (-7)]"},
+        {{"--sub", "a"}, "HS256 (the default without --alg): it needs a key"},
+        {{"--alg", "HS256", "--key-file", m_bom}, "more in it than a byte-order mark [SetAlgorithm: JWT_ERR_INVALID"},
+        {{"--alg", "RS256", "--key-file", Key("ec_p256_traditional.pem")}, "the key cannot sign RS256"},
+        {{"--alg", "ES256", "--key-file", Key("rsa2048_traditional.pem")}, "the key cannot sign ES256"},
         {{"--alg", "RS256", "--key-file", Key("rsa2048_encrypted_traditional.pem")}, "JWT_ERR_GENERATE"},
         {{"--alg", "RS512", "--secret", "not a pem key"}, "JWT_ERR_GENERATE"},
-        {{"-P", "name=\xC3\xA9", "--dump"}, "--dump (GenerateToken) was refused with JWT_ERR_TEXT"},
+        {{"--alg", "none", "-P", "name=\xC3\xA9", "--dump"}, "--dump: the dump holds text outside ASCII"},
+        {{"--alg", "none", "-P", "name=\xC3\xA9", "--dump"}, "[GenerateToken: JWT_ERR_TEXT (-1)]"},
     };
     for (const FailureCase& c : cases)
         ExpectFailure(c, 1);
@@ -451,7 +469,7 @@ TEST_F(JwtgenFailures, NoMessageShowsTheSecret)
         {"--alg", "RS256", "--secret", secret},
         {"--alg", "RS256", "--key-file", keyFile},
         {"--alg", "HS256", "--key-file", nulKey},
-        {"--secret", secret},
+        {"--alg", "none", "--secret", secret},
         {"--secrte=" + secret},
         {"--alg", "HS256", secret},
         {"--alg", "HS256", "--secret", secret, "--secret", secret},
@@ -466,6 +484,165 @@ TEST_F(JwtgenFailures, NoMessageShowsTheSecret)
         EXPECT_EQ(run.err.find(secret), std::string::npos) << run.err;
         EXPECT_EQ(run.out.find(secret), std::string::npos) << run.out;
     }
+}
+
+// ---------------------------------------------------------------------------
+
+// What a run without the options a careful user would give does.
+TEST(JwtgenDefaults, NoArgumentsPrintsTheUsage)
+{
+    const CommandResult run = Jwtgen({});
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err.rfind("Usage: jwtgen", 0), 0u) << run.err;
+    EXPECT_NE(run.err.find("jwtgen --help"), std::string::npos) << run.err;
+}
+
+TEST(JwtgenDefaults, WithoutAlgTheTokenIsSignedWithHs256)
+{
+    std::string token;
+    ASSERT_TRUE(PrintedToken(Jwtgen({"--secret", "s", "--sub", "a", "--no-iat"}), &token));
+    Decoded decoded;
+    ASSERT_TRUE(Decode(token, &decoded));
+    EXPECT_EQ(decoded.header, R"({"typ":"JWT","alg":"HS256"})");
+    EXPECT_EQ(decoded.signature, HmacOf(EVP_sha256(), "s", decoded.parts.signingInput));
+
+    // No key: refused, never an unsigned token.
+    const CommandResult keyless = Jwtgen({"--sub", "a"});
+    EXPECT_EQ(keyless.exitCode, 1);
+    EXPECT_EQ(keyless.out, "");
+    EXPECT_NE(keyless.err.find("--alg none for an unsigned token"), std::string::npos) << keyless.err;
+}
+
+// "iat" is now unless the user says otherwise; the payload after each.
+TEST(JwtgenDefaults, IssuedAtIsNowUnlessGivenOrLeftOut)
+{
+    struct Case {
+        std::vector<std::string> args;
+        std::string payload;  // "NOW" stands for the time of the run
+    };
+    const Case cases[] = {
+        {{"--sub", "a"}, R"({"iat":NOW,"sub":"a"})"},
+        {{"--sub", "a", "--no-iat"}, R"({"sub":"a"})"},
+        {{"--iat", "5"}, R"({"iat":5})"},
+        {{"--iat=+0s"}, R"({"iat":NOW})"},
+        {{"-P", "iat=text"}, R"({"iat":"text"})"},
+        {{"--int", "iat=7"}, R"({"iat":7})"},
+        {{"--json", R"({"iat":9,"x":1})"}, R"({"iat":9,"x":1})"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args{"--alg", "none", "--dump"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        SCOPED_TRACE(Line(args));
+        const long long before = static_cast<long long>(time(nullptr));
+        std::string dump;
+        ASSERT_TRUE(PrintedToken(Jwtgen(args), &dump));
+        const long long after = static_cast<long long>(time(nullptr));
+        const std::string payload = DumpPayload(dump);
+        const size_t now = c.payload.find("NOW");
+        if (now == std::string::npos) {
+            EXPECT_EQ(payload, c.payload);
+            continue;
+        }
+        bool matched = false;
+        for (long long t = before; t <= after; ++t) {
+            std::string expected = c.payload;
+            expected.replace(now, 3, std::to_string(t));
+            matched = matched || payload == expected;
+        }
+        EXPECT_TRUE(matched) << payload;
+    }
+}
+
+TEST(JwtgenDefaults, BooleansTakeAnyCaseAsAlgorithmNamesDo)
+{
+    for (const char* value : {"true", "TRUE", "True", "tRuE"}) {
+        std::string dump;
+        ASSERT_TRUE(PrintedToken(Jwtgen({"--alg", "none", "--no-iat", "--bool", std::string("b=") + value,
+            "--bool", "c=FALSE", "--dump"}), &dump));
+        EXPECT_EQ(DumpPayload(dump), R"({"b":true,"c":false})") << value;
+    }
+}
+
+// Every option that takes a value, in front of another option: refused,
+// and the secret that stood next never shows.
+TEST(JwtgenValues, AnOptionNeverTakesTheNextOptionAsItsValue)
+{
+    const std::string secret = "hunter2-Zq7";
+    const std::vector<std::string> valueOptions = {"--alg", "--secret", "--secret-env", "--key-file", "--sub",
+        "--iss", "--aud", "--jti", "--exp", "--nbf", "--iat", "-P", "--int", "--bool", "--json", "--module"};
+    const std::vector<std::vector<std::string>> followers = {
+        {"--secret=" + secret}, {"--secret", secret}, {"--" + secret}, {"-P" + secret}, {"--dump"}};
+    for (const std::string& option : valueOptions) {
+        for (const std::vector<std::string>& follower : followers) {
+            std::vector<std::string> args{"--alg", "HS256", option};
+            if (option == "--alg")
+                args = {option};
+            args.insert(args.end(), follower.begin(), follower.end());
+            SCOPED_TRACE(Line(args));
+            const CommandResult run = Jwtgen(args);
+            EXPECT_EQ(run.exitCode, 2);
+            EXPECT_EQ(run.out, "");
+            EXPECT_TRUE(OneMessageLine(run.err));
+            EXPECT_NE(run.err.find(option + " needs a value"), std::string::npos) << run.err;
+            EXPECT_EQ(run.err.find(secret), std::string::npos) << run.err;
+        }
+    }
+}
+
+TEST(JwtgenValues, ValuesThatBeginWithADashAndTheEndOfOptions)
+{
+    struct Case {
+        std::vector<std::string> args;
+        std::string payload;
+    };
+    const Case cases[] = {
+        {{"--sub=--dump"}, R"({"sub":"--dump"})"},
+        {{"-P-x=y"}, R"({"-x":"y"})"},
+        {{"--sub", "-"}, R"({"sub":"-"})"},
+        {{"--exp", "-0m", "--nbf", "-300"}, "NUMBERS"},
+        {{"--sub", "a", "--"}, R"({"sub":"a"})"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args{"--alg", "none", "--no-iat", "--dump"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        SCOPED_TRACE(Line(args));
+        std::string dump;
+        ASSERT_TRUE(PrintedToken(Jwtgen(args), &dump));
+        if (c.payload != "NUMBERS") {
+            EXPECT_EQ(DumpPayload(dump), c.payload);
+        }
+    }
+}
+
+TEST(JwtgenValues, SecretFromTheEnvironment)
+{
+    setenv("JWTGEN_TEST_SECRET", "from the environment", 1);
+    setenv("JWTGEN_TEST_EMPTY", "", 1);
+    std::string token;
+    ASSERT_TRUE(PrintedToken(Jwtgen({"--alg", "HS384", "--secret-env", "JWTGEN_TEST_SECRET"}), &token));
+    Decoded decoded;
+    ASSERT_TRUE(Decode(token, &decoded));
+    EXPECT_EQ(decoded.signature, HmacOf(EVP_sha384(), "from the environment", decoded.parts.signingInput));
+
+    const struct {
+        std::vector<std::string> args;
+        std::string expected;
+    } failures[] = {
+        {{"--secret-env", "JWTGEN_TEST_EMPTY"}, "--secret-env JWTGEN_TEST_EMPTY: the variable is empty"},
+        {{"--secret-env", "JWTGEN_TEST_SECRET", "--secret", "x"}, "more than one key"},
+        {{"--alg", "none", "--secret-env", "JWTGEN_TEST_SECRET"}, "--alg is none"},
+    };
+    for (const auto& c : failures) {
+        SCOPED_TRACE(Line(c.args));
+        const CommandResult run = Jwtgen(c.args);
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_TRUE(OneMessageLine(run.err));
+        EXPECT_NE(run.err.find(c.expected), std::string::npos) << run.err;
+        EXPECT_EQ(run.err.find("from the environment"), std::string::npos) << run.err;
+    }
+    unsetenv("JWTGEN_TEST_SECRET");
+    unsetenv("JWTGEN_TEST_EMPTY");
 }
 
 // ---------------------------------------------------------------------------
@@ -495,8 +672,8 @@ TEST(JwtgenModule, FoundBesideTheCommandOrInItsLibDirectory)
 TEST(JwtgenModule, ExplicitModulePathIsUsed)
 {
     std::string token;
-    EXPECT_TRUE(PrintedToken(Jwtgen({"--module", kModule, "--sub", "a"}), &token));
-    EXPECT_TRUE(PrintedToken(Jwtgen({"--module=" + kModule, "--sub", "a"}), &token));
+    EXPECT_TRUE(PrintedToken(Jwtgen({"--module", kModule, "--alg", "none", "--sub", "a"}), &token));
+    EXPECT_TRUE(PrintedToken(Jwtgen({"--module=" + kModule, "--alg", "none", "--sub", "a"}), &token));
 }
 
 TEST(JwtgenModule, AModuleThatCannotBeLoadedExitsThree)
@@ -508,8 +685,8 @@ TEST(JwtgenModule, AModuleThatCannotBeLoadedExitsThree)
         std::vector<std::string> argv;
         std::string expected;
     } cases[] = {
-        {{(dir.path() / "jwtgen").string()}, "cannot find the module"},
-        {{(dir.path() / "jwtgen").string()}, "give --module PATH"},
+        {{(dir.path() / "jwtgen").string(), "--alg", "none"}, "cannot find the module"},
+        {{(dir.path() / "jwtgen").string(), "--alg", "none"}, "give --module PATH"},
         {{kCommand, "--module", "/nonexistent/libjwtgen.so"}, "cannot load the module /nonexistent/libjwtgen.so"},
         {{kCommand, "--module", notLibrary}, "cannot load the module " + notLibrary},
         {{kCommand, "--module", JWTGEN_NO_FACTORY_MODULE}, "has no export CreateJWTGenerator"},
@@ -531,9 +708,11 @@ TEST(JwtgenOutput, HelpListsEveryOption)
     const CommandResult run = Jwtgen({"--help"});
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.err, "");
-    for (const char* option : {"--alg", "--secret", "--key-file", "--keep-newline", "--sub", "--iss", "--aud",
-             "--jti", "--exp", "--nbf", "--iat", "-P", "--int", "--bool", "--json", "--dump", "--module",
-             "--help", "--version", "ES512", "+15m"}) {
+    for (const char* option : {"--alg", "--secret", "--secret-env", "--key-file", "--keep-newline", "--sub",
+             "--iss", "--aud", "--jti", "--exp", "--nbf", "--iat", "--no-iat", "-P", "--int", "--bool", "--json",
+             "--dump", "--module", "--help", "--version", "ES512", "+30s", "+15m", "+2w", "decode",
+             "signed with HS256", "--alg none", "binary key bytes cannot be given", "16 MiB",
+             "2038-01-19T03:14:07Z", "@-"}) {
         EXPECT_NE(run.out.find(option), std::string::npos) << option;
     }
     EXPECT_EQ(Jwtgen({"-h"}).out, run.out);
@@ -549,7 +728,7 @@ TEST(JwtgenOutput, VersionIsOneLine)
 
 TEST(JwtgenOutput, UnwritableOutputExitsFour)
 {
-    const CommandResult run = RunCommand({kCommand, "--sub", "a"}, "/dev/full");
+    const CommandResult run = RunCommand({kCommand, "--alg", "none", "--sub", "a"}, "/dev/full");
     EXPECT_EQ(run.exitCode, 4);
     EXPECT_TRUE(OneMessageLine(run.err));
     EXPECT_NE(run.err.find("cannot write"), std::string::npos) << run.err;
