@@ -3,8 +3,6 @@
 #include <string.h>
 
 #include <openssl/bio.h>
-#include <openssl/core_names.h>
-#include <openssl/core_object.h>
 #include <openssl/crypto.h>
 #include <openssl/decoder.h>
 #include <openssl/err.h>
@@ -36,64 +34,35 @@ struct PemBlock {
     }
 };
 
-// A key that the decoder made, taken over through the parameters it
-// exports, imported into a new key of the wanted type.
-struct Construction {
-    const char* type;
-    EVP_PKEY* key;
-};
-
-int ImportKey(const OSSL_PARAM* params, void* arg)
-{
-    Construction* construction = static_cast<Construction*>(arg);
-    EVP_PKEY_CTX* context = EVP_PKEY_CTX_new_from_name(nullptr, construction->type, nullptr);
-    const bool imported = context != nullptr && EVP_PKEY_fromdata_init(context) == 1 &&
-                          EVP_PKEY_fromdata(context, &construction->key, EVP_PKEY_KEYPAIR,
-                                            const_cast<OSSL_PARAM*>(params)) == 1;
-    EVP_PKEY_CTX_free(context);
-    return imported ? 1 : 0;
-}
-
-int ConstructKey(OSSL_DECODER_INSTANCE* decoder, const OSSL_PARAM* params, void* arg)
-{
-    const OSSL_PARAM* reference = OSSL_PARAM_locate_const(params, OSSL_OBJECT_PARAM_REFERENCE);
-    if (reference == nullptr || reference->data_type != OSSL_PARAM_OCTET_STRING)
-        return 0;
-    return OSSL_DECODER_export(decoder, reference->data, reference->data_size, ImportKey, arg);
-}
-
-// The DER of one form ("PrivateKeyInfo" or "type-specific") with the one
-// decoder for that form and key type. Setting decoders up for every form
-// and type costs several times the decoding itself, so the form and type
-// at hand are tried first, and the general decoders only when these give
-// no key.
-EVP_PKEY* DecodeAs(const char* type, const char* properties, const unsigned char* der, long length)
+// The DER of one form ("PrivateKeyInfo" or "type-specific") and key type,
+// with the decoders OpenSSL sets up for exactly that. The context is made
+// with OSSL_DECODER_CTX_new_for_pkey: a decoder fetched by name and run
+// with a construct callback of our own breaks, in a process where many
+// threads decode their first key at once, key decoding for the whole
+// process, the host's included; this way holds. Narrowing the form and
+// type keeps the set-up small; the general decoders are tried only when
+// these give no key.
+EVP_PKEY* DecodeAs(const char* type, const char* structure, const unsigned char* der, long length)
 {
     if (type == nullptr || length <= 0)
         return nullptr;
-    OSSL_DECODER* decoder = OSSL_DECODER_fetch(nullptr, type, properties);
-    OSSL_DECODER_CTX* context = OSSL_DECODER_CTX_new();
-    Construction construction{type, nullptr};
+    EVP_PKEY* key = nullptr;
+    OSSL_DECODER_CTX* context =
+        OSSL_DECODER_CTX_new_for_pkey(&key, "DER", structure, type, EVP_PKEY_KEYPAIR, nullptr, nullptr);
     const unsigned char* cursor = der;
     size_t left = static_cast<size_t>(length);
-    const bool decoded = decoder != nullptr && context != nullptr &&
-                         OSSL_DECODER_CTX_set_selection(context, EVP_PKEY_KEYPAIR) == 1 &&
-                         OSSL_DECODER_CTX_add_decoder(context, decoder) == 1 &&
-                         OSSL_DECODER_CTX_set_construct(context, ConstructKey) == 1 &&
-                         OSSL_DECODER_CTX_set_construct_data(context, &construction) == 1 &&
-                         OSSL_DECODER_from_data(context, &cursor, &left) == 1;
+    const bool decoded = context != nullptr && OSSL_DECODER_from_data(context, &cursor, &left) == 1;
     OSSL_DECODER_CTX_free(context);
-    OSSL_DECODER_free(decoder);
     if (!decoded) {
-        EVP_PKEY_free(construction.key);
+        EVP_PKEY_free(key);
         return nullptr;
     }
-    return construction.key;
+    return key;
 }
 
 EVP_PKEY* DecodePkcs8(const unsigned char* der, long length, const char* wanted)
 {
-    EVP_PKEY* key = DecodeAs(wanted, "input=der,structure=PrivateKeyInfo", der, length);
+    EVP_PKEY* key = DecodeAs(wanted, "PrivateKeyInfo", der, length);
     if (key != nullptr)
         return key;
     const unsigned char* cursor = der;
@@ -109,7 +78,7 @@ EVP_PKEY* DecodeTraditional(int type, const unsigned char* der, long length, con
 {
     const char* name = type == EVP_PKEY_RSA ? "RSA" : "EC";
     if (wanted != nullptr && strcmp(name, wanted) == 0) {
-        EVP_PKEY* key = DecodeAs(name, "input=der,structure=type-specific", der, length);
+        EVP_PKEY* key = DecodeAs(name, "type-specific", der, length);
         if (key != nullptr)
             return key;
     }
