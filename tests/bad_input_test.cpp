@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
 
-#include "support/module.h"
+#include "support/testutil.h"
 #include "support/verify.h"
 
 namespace jwtgen_test {
@@ -24,30 +24,6 @@ using JWT::JWT_ERR_TEXT;
 using JWT::JWT_OK;
 
 const HostChar* const kNull = nullptr;
-
-// Slot numbers of the table, named for readability.
-enum Slot : int {
-    kSetSubject = 0, kGetSubject = 1, kSetIssuer = 2, kGetIssuer = 3, kSetAudience = 4, kGetAudience = 5,
-    kSetExpiration = 6, kGetExpiration = 7, kSetNotBefore = 8, kGetNotBefore = 9, kSetIssuedAt = 10,
-    kGetIssuedAt = 11, kSetJWTId = 12, kGetJWTId = 13, kAddBoolean = 14, kAddInteger = 15, kAddText = 16,
-    kAddJson = 17, kGetBoolean = 18, kGetInteger = 19, kGetText = 20, kDeleteClaim = 21, kGenerateToken = 22,
-    kSetKey = 23, kGetKey = 24, kSetAlgorithm = 25, kGetAlgorithm = 26,
-};
-
-// The readable dump, or the status that refused it.
-std::string Dump(IJWTGenerator* generator)
-{
-    const HostChar* text = nullptr;
-    const int32_t status = CallSlot(generator, kGenerateToken, &text, int32_t{0});
-    return status == JWT_OK ? U8(text) : "status " + std::to_string(status);
-}
-
-std::string Encoded(IJWTGenerator* generator, int32_t flag = 1)
-{
-    const HostChar* text = nullptr;
-    const int32_t status = CallSlot(generator, kGenerateToken, &text, flag);
-    return status == JWT_OK ? U8(text) : "status " + std::to_string(status);
-}
 
 class BadInput : public ::testing::Test {
 protected:
@@ -137,7 +113,7 @@ TEST_F(BadInput, NullNameDeletesEveryClaim)
 
 TEST_F(BadInput, NullKeyClearsTheKeyText)
 {
-    static const HostChar kSentinel[] = u"x";
+    static const HostChar kSentinel[] = JWTGEN_TEXT("x");
     const HostChar* key = kSentinel;
     EXPECT_EQ(CallSlot(g, kSetKey, H("secret").c_str()), JWT_OK);
     EXPECT_EQ(CallSlot(g, kSetKey, kNull), JWT_OK);
@@ -339,13 +315,13 @@ TEST_F(BadInput, EncodedFlagWordsAtTheExtremes)
     ASSERT_EQ(CallSlot(g, kSetSubject, H("s").c_str()), JWT_OK);
     ASSERT_EQ(CallSlot(g, kSetKey, H("secret").c_str()), JWT_OK);
     ASSERT_EQ(CallSlot(g, kSetAlgorithm, int32_t{JWT::JWT_ALGORITHM_HS256}), JWT_OK);
-    const std::string token = Encoded(g, 1);
+    const std::string token = Generated(g, 1);
     ASSERT_EQ(token.compare(0, 3, "eyJ"), 0);
     for (const int32_t word : kWordExtremes) {
         SCOPED_TRACE(word);
-        EXPECT_EQ(Encoded(g, word), token);
+        EXPECT_EQ(Generated(g, word), token);
     }
-    EXPECT_EQ(Encoded(g, 0), R"({"typ":"JWT","alg":"HS256"}.{"sub":"s"})");
+    EXPECT_EQ(Generated(g, 0), R"({"typ":"JWT","alg":"HS256"}.{"sub":"s"})");
 }
 
 // Codes outside 1..10 select none and succeed; 10 is refused; neither ever

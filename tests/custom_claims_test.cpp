@@ -13,7 +13,7 @@
 
 #include <openssl/evp.h>
 
-#include "support/module.h"
+#include "support/testutil.h"
 
 namespace jwtgen_test {
 namespace {
@@ -24,16 +24,6 @@ using JWT::JWT_ERR_NOT_FOUND;
 using JWT::JWT_ERR_TEXT;
 using JWT::JWT_ERR_WRONG_KIND;
 using JWT::JWT_OK;
-
-// Raw table calls, with the argument words a host in any language passes.
-int32_t AddBoolean(IJWTGenerator* g, const HostChar* name, int32_t word) { return CallSlot(g, 14, name, word); }
-int32_t AddInteger(IJWTGenerator* g, const HostChar* name, int32_t value) { return CallSlot(g, 15, name, value); }
-int32_t AddText(IJWTGenerator* g, const HostChar* name, const HostChar* value) { return CallSlot(g, 16, name, value); }
-int32_t AddJson(IJWTGenerator* g, const HostChar* json) { return CallSlot(g, 17, json); }
-int32_t GetBoolean(IJWTGenerator* g, const HostChar* name, int32_t* word) { return CallSlot(g, 18, name, word); }
-int32_t GetInteger(IJWTGenerator* g, const HostChar* name, int32_t* value) { return CallSlot(g, 19, name, value); }
-int32_t GetText(IJWTGenerator* g, const HostChar* name, const HostChar** value) { return CallSlot(g, 20, name, value); }
-int32_t DeleteClaim(IJWTGenerator* g, const HostChar* name) { return CallSlot(g, 21, name); }
 
 // Host text for a table entry; a null entry stays a null address.
 class Text {
@@ -46,25 +36,11 @@ private:
     HostString m_text;
 };
 
+using jwtgen_test::AddJson;
 int32_t AddJson(IJWTGenerator* g, const std::string& json) { return AddJson(g, H(json).c_str()); }
 
-constexpr int32_t kUnwritten = 0x5A5A5A5A;
 const HostChar kUnwrittenText[] = {'u', 'n', 't', 'o', 'u', 'c', 'h', 'e', 'd', 0};
 const char kByteOrderMark[] = "\xEF\xBB\xBF";
-
-// The payload half of the readable dump: the claim set, sorted and compact.
-std::string Claims(IJWTGenerator* g)
-{
-    const HostChar* dump = nullptr;
-    const int32_t status = g->GenerateToken(&dump, false);
-    if (status != JWT_OK)
-        return "<no dump: " + std::to_string(status) + ">";
-    const std::string text = U8(dump);
-    const std::string header = R"({"alg":"none"}.)";
-    if (text.compare(0, header.size(), header) != 0)
-        return "<unexpected dump: " + text + ">";
-    return text.substr(header.size());
-}
 
 // A generator with claims of several kinds, registered ones included.
 GeneratorPtr Populated()
@@ -145,13 +121,13 @@ TEST(CustomClaimRead, EachOverloadHandsOutOnlyItsKinds)
             const std::string before = Claims(g.get());
             const Text name(lookup.askedAs);
 
-            int32_t word = kUnwritten;
+            int32_t word = kUntouchedWord;
             EXPECT_EQ(GetBoolean(g.get(), name.get(), &word), c.booleanStatus);
-            EXPECT_EQ(word, c.booleanStatus == JWT_OK ? c.booleanWord : kUnwritten);
+            EXPECT_EQ(word, c.booleanStatus == JWT_OK ? c.booleanWord : kUntouchedWord);
 
-            int32_t integer = kUnwritten;
+            int32_t integer = kUntouchedWord;
             EXPECT_EQ(GetInteger(g.get(), name.get(), &integer), c.integerStatus);
-            EXPECT_EQ(integer, c.integerStatus == JWT_OK ? c.integerValue : kUnwritten);
+            EXPECT_EQ(integer, c.integerStatus == JWT_OK ? c.integerValue : kUntouchedWord);
 
             const HostChar* text = kUnwrittenText;
             EXPECT_EQ(GetText(g.get(), name.get(), &text), c.textStatus);
@@ -188,7 +164,7 @@ TEST(CustomClaimRead, IntegersHandOutTheirLow32Bits)
         SCOPED_TRACE(c.stored);
         GeneratorPtr g = NewGenerator();
         ASSERT_EQ(AddJson(g.get(), std::string(R"({"big":)") + c.stored + "}"), JWT_OK);
-        int32_t value = kUnwritten;
+        int32_t value = kUntouchedWord;
         EXPECT_EQ(GetInteger(g.get(), H("big").c_str(), &value), JWT_OK);
         EXPECT_EQ(value, c.handedOut);
         EXPECT_EQ(Claims(g.get()), std::string(R"({"big":)") + c.stored + "}") << "the stored value is kept whole";
@@ -264,15 +240,15 @@ TEST(CustomClaimRead, NameOfOnlyAByteOrderMarkNamesNoClaim)
     GeneratorPtr g = NewGenerator();
     ASSERT_EQ(AddJson(g.get(), R"({"":true,"i":3})"), JWT_OK);
     const Text mark(kByteOrderMark);
-    int32_t word = kUnwritten;
+    int32_t word = kUntouchedWord;
     EXPECT_EQ(GetBoolean(g.get(), mark.get(), &word), JWT_ERR_NOT_FOUND);
-    EXPECT_EQ(word, kUnwritten);
+    EXPECT_EQ(word, kUntouchedWord);
     const HostChar* text = kUnwrittenText;
     EXPECT_EQ(GetText(g.get(), mark.get(), &text), JWT_ERR_NOT_FOUND);
     EXPECT_EQ(text, kUnwrittenText);
 
     // One leading mark is dropped from a name like from any text.
-    int32_t value = kUnwritten;
+    int32_t value = kUntouchedWord;
     EXPECT_EQ(GetInteger(g.get(), Text((std::string(kByteOrderMark) + "i").c_str()).get(), &value), JWT_OK);
     EXPECT_EQ(value, 3);
 }
@@ -377,12 +353,12 @@ TEST(CustomClaimAdd, BooleanWordIsTrueForEveryNonZeroValue)
         ASSERT_EQ(AddBoolean(g.get(), H("f").c_str(), c.word), JWT_OK);
         EXPECT_EQ(Claims(g.get()), std::string(R"({"f":)") + c.stored + "}");
 
-        int32_t word = kUnwritten;
+        int32_t word = kUntouchedWord;
         EXPECT_EQ(GetBoolean(g.get(), H("f").c_str(), &word), JWT_OK);
         EXPECT_EQ(word, c.readBack) << "the whole word is written";
-        int32_t integer = kUnwritten;
+        int32_t integer = kUntouchedWord;
         EXPECT_EQ(GetInteger(g.get(), H("f").c_str(), &integer), JWT_ERR_WRONG_KIND);
-        EXPECT_EQ(integer, kUnwritten);
+        EXPECT_EQ(integer, kUntouchedWord);
         const HostChar* text = kUnwrittenText;
         EXPECT_EQ(GetText(g.get(), H("f").c_str(), &text), JWT_ERR_WRONG_KIND);
         EXPECT_EQ(text, kUnwrittenText);
@@ -400,7 +376,7 @@ TEST(CustomClaimAdd, IntegersAreStoredWithTheirSign)
         GeneratorPtr g = NewGenerator();
         ASSERT_EQ(AddInteger(g.get(), H("n").c_str(), v), JWT_OK);
         EXPECT_EQ(Claims(g.get()), R"({"n":)" + std::to_string(v) + "}");
-        int32_t read = kUnwritten;
+        int32_t read = kUntouchedWord;
         EXPECT_EQ(GetInteger(g.get(), H("n").c_str(), &read), JWT_OK);
         EXPECT_EQ(read, v);
     }
@@ -441,12 +417,12 @@ TEST(CustomClaimAdd, TextValueMayBeEmptyButMustConvert)
     const HostChar* text = kUnwrittenText;
     EXPECT_EQ(GetText(g.get(), H("role").c_str(), &text), JWT_ERR_TEXT);
     EXPECT_EQ(text, kUnwrittenText);
-    int32_t integer = kUnwritten;
+    int32_t integer = kUntouchedWord;
     EXPECT_EQ(GetInteger(g.get(), H("role").c_str(), &integer), JWT_ERR_WRONG_KIND);
-    EXPECT_EQ(integer, kUnwritten);
-    int32_t word = kUnwritten;
+    EXPECT_EQ(integer, kUntouchedWord);
+    int32_t word = kUntouchedWord;
     EXPECT_EQ(GetBoolean(g.get(), H("role").c_str(), &word), JWT_ERR_WRONG_KIND);
-    EXPECT_EQ(word, kUnwritten);
+    EXPECT_EQ(word, kUntouchedWord);
 
     // The empty string is a string: the text variant may not replace it.
     EXPECT_EQ(AddText(g.get(), H("role").c_str(), H("admin").c_str()), JWT_ERR_EXISTS);
@@ -589,7 +565,7 @@ TEST(CustomClaimJson, RegisteredClaimReplacedByAnotherKind)
     const HostChar* text = kUnwrittenText;
     EXPECT_EQ(g->GetSubject(&text), JWT_ERR_WRONG_KIND);
     EXPECT_EQ(text, kUnwrittenText);
-    int32_t value = kUnwritten;
+    int32_t value = kUntouchedWord;
     EXPECT_EQ(GetInteger(g.get(), H("sub").c_str(), &value), JWT_OK);
     EXPECT_EQ(value, 42);
 }
@@ -795,9 +771,9 @@ TEST(RegisteredClaimKinds, SettersAndGettersMeetOtherKinds)
                     EXPECT_EQ(text, kUnwrittenText);
                 }
             } else {
-                int32_t value = kUnwritten;
+                int32_t value = kUntouchedWord;
                 EXPECT_EQ(CallSlot(g.get(), claim.setSlot + 1, &value), isInteger ? JWT_OK : JWT_ERR_WRONG_KIND);
-                EXPECT_EQ(value, isInteger ? c.integerRead : kUnwritten);
+                EXPECT_EQ(value, isInteger ? c.integerRead : kUntouchedWord);
             }
 
             const bool replaces = claim.text ? c.textSetterReplaces : c.integerSetterReplaces;

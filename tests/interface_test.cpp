@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "support/module.h"
+#include "support/testutil.h"
 
 namespace jwtgen_test {
 namespace {
@@ -17,48 +17,7 @@ using JWT::JWT_ERR_EXISTS;
 using JWT::JWT_ERR_NOT_FOUND;
 using JWT::JWT_OK;
 
-// Slots of the table, as a host that knows only the positions uses them.
-enum Slot : int {
-    kSetSubject = 0,
-    kGetSubject = 1,
-    kSetIssuer = 2,
-    kGetIssuer = 3,
-    kSetAudience = 4,
-    kGetAudience = 5,
-    kSetExpiration = 6,
-    kGetExpiration = 7,
-    kSetNotBefore = 8,
-    kGetNotBefore = 9,
-    kSetIssuedAt = 10,
-    kGetIssuedAt = 11,
-    kSetJWTId = 12,
-    kGetJWTId = 13,
-    kAddBoolean = 14,
-    kAddInteger = 15,
-    kAddText = 16,
-    kAddJson = 17,
-    kGetBoolean = 18,
-    kGetInteger = 19,
-    kGetText = 20,
-    kDeleteClaim = 21,
-    kGenerateToken = 22,
-    kSetKey = 23,
-    kGetKey = 24,
-    kSetAlgorithm = 25,
-    kGetAlgorithm = 26,
-    kDestroy = 27,
-};
-
 const char kNoneHeader[] = R"({"alg":"none"})";
-
-// The readable dump, asked for through the raw slot with the flag word 0.
-std::string Dump(IJWTGenerator* generator)
-{
-    const HostChar* text = nullptr;
-    const int32_t status = CallSlot(generator, kGenerateToken, &text, int32_t{0});
-    EXPECT_EQ(status, JWT_OK);
-    return status == JWT_OK ? U8(text) : std::string("<no dump>");
-}
 
 // The dump of a generator holding the given claims text and no key.
 std::string Unsigned(const std::string& claims) { return kNoneHeader + std::string(".") + claims; }
@@ -98,7 +57,7 @@ TEST(Interface, EverySlotReachesItsOperation)
     EXPECT_EQ(CallSlot(g, kAddText, H("t16").c_str(), H("v16").c_str()), JWT_OK);
     EXPECT_EQ(CallSlot(g, kAddJson, H(R"({"o17":{"k":17}})").c_str()), JWT_OK);
 
-    EXPECT_EQ(Dump(g), Unsigned(R"({"aud":"a4","b14":true,"exp":6,"iat":10,"iss":"i2","jti":"j12",)"
+    EXPECT_EQ(ExpectDump(g), Unsigned(R"({"aud":"a4","b14":true,"exp":6,"iat":10,"iss":"i2","jti":"j12",)"
                                 R"("n15":1,"nbf":8,"o17":{"k":17},"sub":"s0","t16":"v16"})"));
 
     EXPECT_EQ(GetTextSlot(g, kGetSubject), "s0");
@@ -143,7 +102,7 @@ TEST(Interface, BooleanAndIntegerSlotsStoreDifferentKinds)
     GeneratorPtr g = NewGenerator();
     EXPECT_EQ(CallSlot(g.get(), kAddBoolean, H("flag").c_str(), int32_t{1}), JWT_OK);
     EXPECT_EQ(CallSlot(g.get(), kAddInteger, H("count").c_str(), int32_t{1}), JWT_OK);
-    EXPECT_EQ(Dump(g.get()), Unsigned(R"({"count":1,"flag":true})"));
+    EXPECT_EQ(ExpectDump(g.get()), Unsigned(R"({"count":1,"flag":true})"));
 
     int32_t word = 0x5A5A5A5A;
     EXPECT_EQ(CallSlot(g.get(), kGetBoolean, H("count").c_str(), &word), JWT::JWT_ERR_WRONG_KIND);
@@ -168,7 +127,7 @@ TEST(Interface, BooleanWordsAreTrueWhenAnyBitIsSet)
         SCOPED_TRACE("word " + std::to_string(c.word));
         GeneratorPtr g = NewGenerator();
         EXPECT_EQ(CallSlot(g.get(), kAddBoolean, H("b").c_str(), c.word), JWT_OK);
-        EXPECT_EQ(Dump(g.get()), Unsigned(c.stored ? R"({"b":true})" : R"({"b":false})"));
+        EXPECT_EQ(ExpectDump(g.get()), Unsigned(c.stored ? R"({"b":true})" : R"({"b":false})"));
 
         // Read back into words full of other bits: exactly 1 or 0 arrives.
         for (const int32_t garbage : {int32_t{0x5A5A5A5A}, int32_t{-1}, int32_t{0x100}, int32_t{0}}) {
@@ -208,23 +167,23 @@ TEST(Interface, GenerateTokenFlagWord)
 TEST(Interface, CppBoolReachesTheBooleanSlot)
 {
     GeneratorPtr g = NewGenerator();
-    EXPECT_EQ(g->AddClaim(u"admin", true), JWT_OK);
-    EXPECT_EQ(g->AddClaim(u"guest", false), JWT_OK);
-    EXPECT_EQ(g->AddClaim(u"level", int32_t{1}), JWT_OK);
-    EXPECT_EQ(g->AddClaim(u"name", u"n"), JWT_OK);
-    EXPECT_EQ(Dump(g.get()), Unsigned(R"({"admin":true,"guest":false,"level":1,"name":"n"})"));
+    EXPECT_EQ(g->AddClaim(JWTGEN_TEXT("admin"), true), JWT_OK);
+    EXPECT_EQ(g->AddClaim(JWTGEN_TEXT("guest"), false), JWT_OK);
+    EXPECT_EQ(g->AddClaim(JWTGEN_TEXT("level"), int32_t{1}), JWT_OK);
+    EXPECT_EQ(g->AddClaim(JWTGEN_TEXT("name"), JWTGEN_TEXT("n")), JWT_OK);
+    EXPECT_EQ(ExpectDump(g.get()), Unsigned(R"({"admin":true,"guest":false,"level":1,"name":"n"})"));
 
     bool admin = false;
     bool guest = true;
-    EXPECT_EQ(g->GetClaim(u"admin", &admin), JWT_OK);
-    EXPECT_EQ(g->GetClaim(u"guest", &guest), JWT_OK);
+    EXPECT_EQ(g->GetClaim(JWTGEN_TEXT("admin"), &admin), JWT_OK);
+    EXPECT_EQ(g->GetClaim(JWTGEN_TEXT("guest"), &guest), JWT_OK);
     EXPECT_TRUE(admin);
     EXPECT_FALSE(guest);
 
     bool untouched = true;
-    EXPECT_EQ(g->GetClaim(u"level", &untouched), JWT::JWT_ERR_WRONG_KIND);
+    EXPECT_EQ(g->GetClaim(JWTGEN_TEXT("level"), &untouched), JWT::JWT_ERR_WRONG_KIND);
     EXPECT_TRUE(untouched);
-    EXPECT_EQ(g->GetClaim(u"absent", &untouched), JWT_ERR_NOT_FOUND);
+    EXPECT_EQ(g->GetClaim(JWTGEN_TEXT("absent"), &untouched), JWT_ERR_NOT_FOUND);
     EXPECT_TRUE(untouched);
 
     const HostChar* dump = nullptr;
@@ -259,12 +218,12 @@ TEST(Interface, FactoryHandsOutDistinctIndependentGenerators)
     EXPECT_NE(first.get(), second);
 
     EXPECT_EQ(first->SetSubject(H("one").c_str()), JWT_OK);
-    EXPECT_EQ(first->AddClaim(u"only_first", int32_t{1}), JWT_OK);
+    EXPECT_EQ(first->AddClaim(JWTGEN_TEXT("only_first"), int32_t{1}), JWT_OK);
     EXPECT_EQ(second->SetSubject(H("two").c_str()), JWT_OK);
     EXPECT_EQ(first->SetKey(H("key-one").c_str()), JWT_OK);
 
     int32_t value = 77;
-    EXPECT_EQ(second->GetClaim(u"only_first", &value), JWT_ERR_NOT_FOUND);
+    EXPECT_EQ(second->GetClaim(JWTGEN_TEXT("only_first"), &value), JWT_ERR_NOT_FOUND);
     EXPECT_EQ(value, 77);
     const HostChar* key = reinterpret_cast<const HostChar*>(&value);
     EXPECT_EQ(second->GetKey(&key), JWT_OK);
@@ -284,7 +243,7 @@ TEST(Interface, FactoryHandsOutDistinctIndependentGenerators)
     EXPECT_EQ(second->Destroy(), JWT_OK);
     EXPECT_EQ(U8(firstSubject), "one");
     EXPECT_EQ(first->SetIssuer(H("still").c_str()), JWT_OK);
-    EXPECT_EQ(Dump(first.get()), Unsigned(R"({"iss":"still","only_first":1,"sub":"one"})"));
+    EXPECT_EQ(ExpectDump(first.get()), Unsigned(R"({"iss":"still","only_first":1,"sub":"one"})"));
 }
 
 TEST(Interface, ManyGeneratorsLiveAtOnceAndEndCleanly)

@@ -13,7 +13,7 @@
 
 #include <gtest/gtest.h>
 
-#include "support/module.h"
+#include "support/testutil.h"
 #include "support/verify.h"
 
 namespace jwtgen_test {
@@ -30,8 +30,6 @@ constexpr HostChar kSwappedMark = 0xFFFE;
 // no key: what every refusal below must leave behind.
 const std::string kUnsignedToken = "eyJhbGciOiJub25lIn0." + Base64UrlEncode(R"({"sub":"s"})") + ".";
 
-const HostChar* const kUntouched = reinterpret_cast<const HostChar*>(uintptr_t{0x1});
-
 int32_t AlgorithmOf(IJWTGenerator* generator)
 {
     int32_t code = -100;
@@ -41,17 +39,10 @@ int32_t AlgorithmOf(IJWTGenerator* generator)
 
 HostString KeyOf(IJWTGenerator* generator)
 {
-    const HostChar* key = kUntouched;
+    const HostChar* key = kUntouchedText;
     EXPECT_EQ(generator->GetKey(&key), JWT_OK);
-    EXPECT_NE(key, kUntouched);
-    return key != nullptr && key != kUntouched ? HostString(key) : HostString();
-}
-
-std::string EncodedToken(IJWTGenerator* generator)
-{
-    const HostChar* token = nullptr;
-    EXPECT_EQ(generator->GenerateToken(&token, true), JWT_OK);
-    return U8(token);
+    EXPECT_NE(key, kUntouchedText);
+    return key != nullptr && key != kUntouchedText ? HostString(key) : HostString();
 }
 
 const EVP_MD* HmacDigest(int32_t code)
@@ -73,7 +64,7 @@ void ExpectHmacUnder(const std::string& token, int32_t code, const std::string& 
 TEST(KeyAndAlgorithm, NewGeneratorHasNoKeyAndTheAlgorithmNone)
 {
     GeneratorPtr generator = NewGenerator();
-    const HostChar* key = kUntouched;
+    const HostChar* key = kUntouchedText;
     EXPECT_EQ(generator->GetKey(&key), JWT_OK);
     EXPECT_EQ(key, nullptr);
     EXPECT_EQ(AlgorithmOf(generator.get()), 0);
@@ -87,13 +78,13 @@ TEST(KeyAndAlgorithm, NullOrEmptyKeyClearsTheStoredKey)
         SCOPED_TRACE(text == nullptr ? "null" : "empty");
         GeneratorPtr generator = NewGenerator();
         EXPECT_EQ(generator->SetKey(text), JWT_OK);
-        const HostChar* key = kUntouched;
+        const HostChar* key = kUntouchedText;
         EXPECT_EQ(generator->GetKey(&key), JWT_OK);
         EXPECT_EQ(key, nullptr);
 
         EXPECT_EQ(generator->SetKey(H("stored").c_str()), JWT_OK);
         EXPECT_EQ(generator->SetKey(text), JWT_OK);
-        key = kUntouched;
+        key = kUntouchedText;
         EXPECT_EQ(generator->GetKey(&key), JWT_OK);
         EXPECT_EQ(key, nullptr);
     }
@@ -158,7 +149,7 @@ TEST(KeyAndAlgorithm, SetKeyAcceptsTheAddressGetKeyHandedOut)
     EXPECT_EQ(KeyOf(generator.get()), H("own-secret"));
 
     ASSERT_EQ(generator->SetAlgorithm(JWT::JWT_ALGORITHM_HS256), JWT_OK);
-    ExpectHmacUnder(EncodedToken(generator.get()), JWT::JWT_ALGORITHM_HS256, "own-secret");
+    ExpectHmacUnder(ExpectEncoded(generator.get()), JWT::JWT_ALGORITHM_HS256, "own-secret");
 }
 
 struct AlgorithmOutcome {
@@ -204,14 +195,14 @@ TEST(KeyAndAlgorithm, SetAlgorithmStatusAndTheAlgorithmLeftLoaded)
             EXPECT_EQ(generator->SetAlgorithm(row.code), row.status);
             EXPECT_EQ(AlgorithmOf(generator.get()), row.algorithm);
 
-            const HostChar* keyAfter = kUntouched;
+            const HostChar* keyAfter = kUntouchedText;
             generator->GetKey(&keyAfter);
             EXPECT_EQ(keyAfter, keyText);
             EXPECT_EQ(KeyOf(generator.get()), row.withKey ? H("secret") : HostString());
             if (row.algorithm == 0) {
-                EXPECT_EQ(EncodedToken(generator.get()), kUnsignedToken);
+                EXPECT_EQ(ExpectEncoded(generator.get()), kUnsignedToken);
             } else if (row.code <= JWT::JWT_ALGORITHM_HS512) {
-                ExpectHmacUnder(EncodedToken(generator.get()), row.code, "secret");
+                ExpectHmacUnder(ExpectEncoded(generator.get()), row.code, "secret");
             }
         }
     }
@@ -234,7 +225,7 @@ TEST(KeyAndAlgorithm, KeyOfOnlyAByteOrderMarkIsRefusedForEveryKeyedCode)
             EXPECT_EQ(generator->SetAlgorithm(code), JWT_ERR_INVALID);
             EXPECT_EQ(AlgorithmOf(generator.get()), 0);
             EXPECT_EQ(KeyOf(generator.get()), HostString(markOnly));
-            EXPECT_EQ(EncodedToken(generator.get()), kUnsignedToken);
+            EXPECT_EQ(ExpectEncoded(generator.get()), kUnsignedToken);
         }
     }
 }
@@ -265,7 +256,7 @@ TEST(KeyAndAlgorithm, HmacKeyIsTheConvertedKeyTextWithoutItsMark)
             ASSERT_EQ(generator->SetSubject(H("s").c_str()), JWT_OK);
             ASSERT_EQ(generator->SetKey(c.keyText.c_str()), JWT_OK);
             ASSERT_EQ(generator->SetAlgorithm(code), JWT_OK);
-            ExpectHmacUnder(EncodedToken(generator.get()), code, c.keyBytes);
+            ExpectHmacUnder(ExpectEncoded(generator.get()), code, c.keyBytes);
         }
     }
 }
@@ -281,26 +272,26 @@ TEST(KeyAndAlgorithm, ChangingTheKeyTextTakesEffectOnlyAtTheNextSetAlgorithm)
 
     ASSERT_EQ(generator->SetKey(H("second").c_str()), JWT_OK);
     EXPECT_EQ(AlgorithmOf(generator.get()), JWT::JWT_ALGORITHM_HS256);
-    ExpectHmacUnder(EncodedToken(generator.get()), JWT::JWT_ALGORITHM_HS256, "first");
+    ExpectHmacUnder(ExpectEncoded(generator.get()), JWT::JWT_ALGORITHM_HS256, "first");
 
     ASSERT_EQ(generator->SetAlgorithm(JWT::JWT_ALGORITHM_HS256), JWT_OK);
-    ExpectHmacUnder(EncodedToken(generator.get()), JWT::JWT_ALGORITHM_HS256, "second");
+    ExpectHmacUnder(ExpectEncoded(generator.get()), JWT::JWT_ALGORITHM_HS256, "second");
 
     // A PEM key, then a text that is no key at all: still signed by the PEM.
     ASSERT_EQ(generator->SetKey(H(ReadTestKey("rsa2048_traditional.pem")).c_str()), JWT_OK);
     ASSERT_EQ(generator->SetAlgorithm(JWT::JWT_ALGORITHM_RS256), JWT_OK);
     ASSERT_EQ(generator->SetKey(H("no pem at all").c_str()), JWT_OK);
     TokenParts parts;
-    ASSERT_TRUE(SplitToken(EncodedToken(generator.get()), &parts));
+    ASSERT_TRUE(SplitToken(ExpectEncoded(generator.get()), &parts));
     std::string signature;
     ASSERT_TRUE(Base64UrlDecode(parts.signature, &signature));
     EXPECT_TRUE(VerifyWithPublicKey(ReadTestKey("rsa2048_public.pem"), EVP_sha256(), parts.signingInput, signature));
 
     // Now the text is loaded, and it is no PEM key.
     ASSERT_EQ(generator->SetAlgorithm(JWT::JWT_ALGORITHM_RS256), JWT_OK);
-    const HostChar* token = kUntouched;
+    const HostChar* token = kUntouchedText;
     EXPECT_EQ(generator->GenerateToken(&token, true), JWT::JWT_ERR_GENERATE);
-    EXPECT_EQ(token, kUntouched);
+    EXPECT_EQ(token, kUntouchedText);
 }
 
 TEST(KeyAndAlgorithm, ClearingTheKeyKeepsSigningUntilTheNextSetAlgorithm)
@@ -316,11 +307,11 @@ TEST(KeyAndAlgorithm, ClearingTheKeyKeepsSigningUntilTheNextSetAlgorithm)
 
         ASSERT_EQ(generator->SetKey(text), JWT_OK);
         EXPECT_EQ(AlgorithmOf(generator.get()), JWT::JWT_ALGORITHM_HS384);
-        ExpectHmacUnder(EncodedToken(generator.get()), JWT::JWT_ALGORITHM_HS384, "kept");
+        ExpectHmacUnder(ExpectEncoded(generator.get()), JWT::JWT_ALGORITHM_HS384, "kept");
 
         EXPECT_EQ(generator->SetAlgorithm(JWT::JWT_ALGORITHM_HS384), JWT_ERR_NO_KEY);
         EXPECT_EQ(AlgorithmOf(generator.get()), 0);
-        EXPECT_EQ(EncodedToken(generator.get()), kUnsignedToken);
+        EXPECT_EQ(ExpectEncoded(generator.get()), kUnsignedToken);
     }
 }
 
@@ -332,8 +323,8 @@ TEST(KeyAndAlgorithm, NullOutPointersAreRefused)
     ASSERT_EQ(generator->SetKey(H("secret").c_str()), JWT_OK);
     ASSERT_EQ(generator->SetAlgorithm(JWT::JWT_ALGORITHM_HS256), JWT_OK);
 
-    EXPECT_EQ(CallSlot(generator.get(), 24, static_cast<const HostChar**>(nullptr)), JWT_ERR_INVALID);
-    EXPECT_EQ(CallSlot(generator.get(), 26, static_cast<int32_t*>(nullptr)), JWT_ERR_INVALID);
+    EXPECT_EQ(CallSlot(generator.get(), kGetKey, static_cast<const HostChar**>(nullptr)), JWT_ERR_INVALID);
+    EXPECT_EQ(CallSlot(generator.get(), kGetAlgorithm, static_cast<int32_t*>(nullptr)), JWT_ERR_INVALID);
 
     EXPECT_EQ(KeyOf(generator.get()), H("secret"));
     EXPECT_EQ(AlgorithmOf(generator.get()), JWT::JWT_ALGORITHM_HS256);

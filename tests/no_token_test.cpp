@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "support/module.h"
+#include "support/testutil.h"
 
 struct jwt;
 
@@ -75,15 +75,15 @@ TEST(NoToken, InterposedTokenCreationReachesTheModule)
     GeneratorPtr normal = NewGenerator();
     ASSERT_NE(normal, nullptr);
     ASSERT_EQ(g_tokenCreationCalls, before + 1) << "the module does not call this executable's jwt_new";
-    EXPECT_EQ(normal->SetSubject(u"forwarded"), JWT_OK);
+    EXPECT_EQ(normal->SetSubject(JWTGEN_TEXT("forwarded")), JWT_OK);
 
     GeneratorPtr without = NewGeneratorWithoutToken();
     EXPECT_EQ(g_tokenCreationCalls, before + 2);
     // The factory hands it out all the same.
     ASSERT_NE(without, nullptr);
-    EXPECT_EQ(without->SetSubject(u"x"), JWT_ERR_NO_TOKEN);
+    EXPECT_EQ(without->SetSubject(JWTGEN_TEXT("x")), JWT_ERR_NO_TOKEN);
     // Creation is tried once, at construction, and never again.
-    EXPECT_EQ(without->SetSubject(u"x"), JWT_ERR_NO_TOKEN);
+    EXPECT_EQ(without->SetSubject(JWTGEN_TEXT("x")), JWT_ERR_NO_TOKEN);
     EXPECT_EQ(g_tokenCreationCalls, before + 2);
 }
 
@@ -95,26 +95,27 @@ struct Operation {
     std::function<bool()> untouched;
 };
 
-const HostChar* const kSentinelText = u"sentinel";
-constexpr int32_t kSentinelWord = 0x5A5A5A5A;
+const HostChar* const kSentinelText = JWTGEN_TEXT("sentinel");
 
 // Every operation that needs the token object, with arguments of every
 // sort: texts good and bad, null and live out-pointers, any number.
 std::vector<Operation> OperationsNeedingTheToken()
 {
     static const HostString mark{HostChar(0xFEFF)};
-    const std::vector<const HostChar*> texts = {nullptr, u"", u"sub", u"x", u"{\"a\":1}", mark.c_str()};
+    const std::vector<const HostChar*> texts = {nullptr,           JWTGEN_TEXT(""),
+                                                JWTGEN_TEXT("sub"), JWTGEN_TEXT("x"),
+                                                JWTGEN_TEXT("{\"a\":1}"), mark.c_str()};
     const std::vector<int32_t> numbers = {0, 1, -1, 2, 5, 10, 11, INT32_MIN, INT32_MAX};
 
     static const HostChar* outText = nullptr;
     static int32_t outWord = 0;
     static JWT::Boolean outBoolean = JWT::Boolean::False;
     auto textOut = [] { outText = kSentinelText; return &outText; };
-    auto wordOut = [] { outWord = kSentinelWord; return &outWord; };
-    auto booleanOut = [] { outBoolean = static_cast<JWT::Boolean>(kSentinelWord); return &outBoolean; };
+    auto wordOut = [] { outWord = kUntouchedWord; return &outWord; };
+    auto booleanOut = [] { outBoolean = static_cast<JWT::Boolean>(kUntouchedWord); return &outBoolean; };
     auto textUntouched = [] { return outText == kSentinelText; };
-    auto wordUntouched = [] { return outWord == kSentinelWord; };
-    auto booleanUntouched = [] { return static_cast<int32_t>(outBoolean) == kSentinelWord; };
+    auto wordUntouched = [] { return outWord == kUntouchedWord; };
+    auto booleanUntouched = [] { return static_cast<int32_t>(outBoolean) == kUntouchedWord; };
     auto nothing = [] { return true; };
 
     typedef int32_t (JWTGEN_CALL IJWTGenerator::*TextSetter)(const HostChar*);
@@ -198,7 +199,7 @@ TEST(NoToken, EveryOperationNeedingTheTokenReportsNoToken)
     GeneratorPtr g = NewGeneratorWithoutToken();
     ASSERT_NE(g, nullptr);
     // A key text stored first changes nothing for SetAlgorithm.
-    ASSERT_EQ(g->SetKey(u"secret"), JWT_OK);
+    ASSERT_EQ(g->SetKey(JWTGEN_TEXT("secret")), JWT_OK);
     const std::vector<Operation> ops = OperationsNeedingTheToken();
     for (const Operation& op : ops) {
         SCOPED_TRACE(op.what);
@@ -214,32 +215,32 @@ TEST(NoToken, RawSlotsReportNoToken)
     GeneratorPtr g = NewGeneratorWithoutToken();
     IJWTGenerator* x = g.get();
     const HostChar* text = kSentinelText;
-    int32_t word = kSentinelWord;
-    const HostChar* name = u"n";
-    for (const int slot : {0, 2, 4, 12}) {
+    int32_t word = kUntouchedWord;
+    const HostChar* name = JWTGEN_TEXT("n");
+    for (const Slot slot : {kSetSubject, kSetIssuer, kSetAudience, kSetJWTId}) {
         EXPECT_EQ(CallSlot(x, slot, name), JWT_ERR_NO_TOKEN) << slot;
     }
-    for (const int slot : {1, 3, 5, 13}) {
+    for (const Slot slot : {kGetSubject, kGetIssuer, kGetAudience, kGetJWTId}) {
         EXPECT_EQ(CallSlot(x, slot, &text), JWT_ERR_NO_TOKEN) << slot;
     }
-    for (const int slot : {6, 8, 10, 25}) {
+    for (const Slot slot : {kSetExpiration, kSetNotBefore, kSetIssuedAt, kSetAlgorithm}) {
         EXPECT_EQ(CallSlot(x, slot, int32_t{1}), JWT_ERR_NO_TOKEN) << slot;
     }
-    for (const int slot : {7, 9, 11, 26}) {
+    for (const Slot slot : {kGetExpiration, kGetNotBefore, kGetIssuedAt, kGetAlgorithm}) {
         EXPECT_EQ(CallSlot(x, slot, &word), JWT_ERR_NO_TOKEN) << slot;
     }
-    EXPECT_EQ(CallSlot(x, 14, name, int32_t{1}), JWT_ERR_NO_TOKEN);
-    EXPECT_EQ(CallSlot(x, 15, name, int32_t{1}), JWT_ERR_NO_TOKEN);
-    EXPECT_EQ(CallSlot(x, 16, name, name), JWT_ERR_NO_TOKEN);
-    EXPECT_EQ(CallSlot(x, 17, name), JWT_ERR_NO_TOKEN);
-    EXPECT_EQ(CallSlot(x, 18, name, &word), JWT_ERR_NO_TOKEN);
-    EXPECT_EQ(CallSlot(x, 19, name, &word), JWT_ERR_NO_TOKEN);
-    EXPECT_EQ(CallSlot(x, 20, name, &text), JWT_ERR_NO_TOKEN);
-    EXPECT_EQ(CallSlot(x, 21, name), JWT_ERR_NO_TOKEN);
-    EXPECT_EQ(CallSlot(x, 22, &text, int32_t{1}), JWT_ERR_NO_TOKEN);
+    EXPECT_EQ(CallSlot(x, kAddBoolean, name, int32_t{1}), JWT_ERR_NO_TOKEN);
+    EXPECT_EQ(CallSlot(x, kAddInteger, name, int32_t{1}), JWT_ERR_NO_TOKEN);
+    EXPECT_EQ(CallSlot(x, kAddText, name, name), JWT_ERR_NO_TOKEN);
+    EXPECT_EQ(CallSlot(x, kAddJson, name), JWT_ERR_NO_TOKEN);
+    EXPECT_EQ(CallSlot(x, kGetBoolean, name, &word), JWT_ERR_NO_TOKEN);
+    EXPECT_EQ(CallSlot(x, kGetInteger, name, &word), JWT_ERR_NO_TOKEN);
+    EXPECT_EQ(CallSlot(x, kGetText, name, &text), JWT_ERR_NO_TOKEN);
+    EXPECT_EQ(CallSlot(x, kDeleteClaim, name), JWT_ERR_NO_TOKEN);
+    EXPECT_EQ(CallSlot(x, kGenerateToken, &text, int32_t{1}), JWT_ERR_NO_TOKEN);
     EXPECT_EQ(text, kSentinelText);
-    EXPECT_EQ(word, kSentinelWord);
-    EXPECT_EQ(CallSlot(g.release(), 27), JWT_OK);
+    EXPECT_EQ(word, kUntouchedWord);
+    EXPECT_EQ(CallSlot(g.release(), kDestroy), JWT_OK);
 }
 
 // The key text needs no token object.
@@ -250,7 +251,7 @@ TEST(NoToken, KeyTextWorksWithoutToken)
     EXPECT_EQ(g->GetKey(&key), JWT_OK);
     EXPECT_EQ(key, nullptr);
 
-    EXPECT_EQ(g->SetKey(u"first key"), JWT_OK);
+    EXPECT_EQ(g->SetKey(JWTGEN_TEXT("first key")), JWT_OK);
     ASSERT_EQ(g->GetKey(&key), JWT_OK);
     EXPECT_EQ(U8(key), "first key");
     const HostChar* again = nullptr;
@@ -261,7 +262,7 @@ TEST(NoToken, KeyTextWorksWithoutToken)
     ASSERT_EQ(g->GetKey(&key), JWT_OK);
     EXPECT_EQ(U8(key), "first key");
 
-    EXPECT_EQ(g->SetKey(u"second"), JWT_OK);
+    EXPECT_EQ(g->SetKey(JWTGEN_TEXT("second")), JWT_OK);
     ASSERT_EQ(g->GetKey(&key), JWT_OK);
     EXPECT_EQ(U8(key), "second");
 
@@ -277,7 +278,7 @@ TEST(NoToken, DestroyReturnsOk)
         GeneratorPtr g = NewGeneratorWithoutToken();
         ASSERT_NE(g, nullptr);
         if (i % 2 == 0) {
-            ASSERT_EQ(g->SetKey(u"key to release"), JWT_OK);
+            ASSERT_EQ(g->SetKey(JWTGEN_TEXT("key to release")), JWT_OK);
         }
         EXPECT_EQ(g.release()->Destroy(), JWT_OK);
     }
@@ -288,13 +289,13 @@ TEST(NoToken, OtherGeneratorsAreUnaffected)
 {
     GeneratorPtr without = NewGeneratorWithoutToken();
     GeneratorPtr with = NewGenerator();
-    EXPECT_EQ(without->SetSubject(u"a"), JWT_ERR_NO_TOKEN);
-    EXPECT_EQ(with->SetSubject(u"a"), JWT_OK);
+    EXPECT_EQ(without->SetSubject(JWTGEN_TEXT("a")), JWT_ERR_NO_TOKEN);
+    EXPECT_EQ(with->SetSubject(JWTGEN_TEXT("a")), JWT_OK);
     const HostChar* subject = nullptr;
     EXPECT_EQ(with->GetSubject(&subject), JWT_OK);
     EXPECT_EQ(U8(subject), "a");
     EXPECT_EQ(without.release()->Destroy(), JWT_OK);
-    EXPECT_EQ(with->SetIssuer(u"b"), JWT_OK);
+    EXPECT_EQ(with->SetIssuer(JWTGEN_TEXT("b")), JWT_OK);
 }
 
 } // namespace

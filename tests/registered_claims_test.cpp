@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "support/module.h"
+#include "support/testutil.h"
 
 namespace jwtgen_test {
 namespace {
@@ -50,23 +50,10 @@ const IntegerClaim kIntegerClaims[] = {
     {"iat", &IJWTGenerator::SetIssuedAt, &IJWTGenerator::GetIssuedAt},
 };
 
-// The claims as the readable dump shows them (the header cut off).
-std::string Claims(IJWTGenerator* generator)
-{
-    const HostChar* text = nullptr;
-    if (generator->GenerateToken(&text, false) != JWT_OK) {
-        ADD_FAILURE() << "no dump";
-        return std::string();
-    }
-    const std::string dump = U8(text);
-    return dump.substr(dump.find('.') + 1);
-}
-
 // {"name":value}
 std::string Member(const char* name, const std::string& json) { return std::string("{\"") + name + "\":" + json + "}"; }
 
-const HostChar* const kSentinelText = u"sentinel";
-constexpr int32_t kSentinelInteger = 0x5A5A5A5A;
+const HostChar* const kSentinelText = JWTGEN_TEXT("sentinel");
 
 // Kinds other than a string, as the JSON variant of AddClaim brings them
 // in, in the text the dump shows for them.
@@ -102,32 +89,32 @@ protected:
 TEST_P(TextClaims, AbsentClaimIsNotFound)
 {
     ExpectGetFails(JWT_ERR_NOT_FOUND);
-    EXPECT_EQ(Claims(g), "{}");
+    EXPECT_EQ(ExpectClaims(g), "{}");
 }
 
 TEST_P(TextClaims, FirstValueStays)
 {
-    EXPECT_EQ(Set(u"one"), JWT_OK);
+    EXPECT_EQ(Set(JWTGEN_TEXT("one")), JWT_OK);
     EXPECT_EQ(GetText(), "one");
-    EXPECT_EQ(Set(u"two"), JWT_ERR_EXISTS);
-    EXPECT_EQ(Set(u"one"), JWT_ERR_EXISTS);
+    EXPECT_EQ(Set(JWTGEN_TEXT("two")), JWT_ERR_EXISTS);
+    EXPECT_EQ(Set(JWTGEN_TEXT("one")), JWT_ERR_EXISTS);
     EXPECT_EQ(GetText(), "one");
-    EXPECT_EQ(Claims(g), Member(c.name, "\"one\""));
+    EXPECT_EQ(ExpectClaims(g), Member(c.name, "\"one\""));
 }
 
 TEST_P(TextClaims, NullOrEmptyStoresTheEmptyString)
 {
-    for (const HostChar* empty : {static_cast<const HostChar*>(nullptr), u""}) {
+    for (const HostChar* empty : {static_cast<const HostChar*>(nullptr), JWTGEN_TEXT("")}) {
         SCOPED_TRACE(empty == nullptr ? "null" : "empty");
         GeneratorPtr fresh = NewGenerator();
         g = fresh.get();
         EXPECT_EQ(Set(empty), JWT_OK);
-        EXPECT_EQ(Claims(g), Member(c.name, "\"\""));
-        EXPECT_EQ(Set(u"later"), JWT_ERR_EXISTS);
+        EXPECT_EQ(ExpectClaims(g), Member(c.name, "\"\""));
+        EXPECT_EQ(Set(JWTGEN_TEXT("later")), JWT_ERR_EXISTS);
         EXPECT_EQ(Set(empty), JWT_ERR_EXISTS);
         // Present, but the empty string cannot be handed out.
         ExpectGetFails(JWT_ERR_TEXT);
-        EXPECT_EQ(Claims(g), Member(c.name, "\"\""));
+        EXPECT_EQ(ExpectClaims(g), Member(c.name, "\"\""));
     }
 }
 
@@ -138,7 +125,7 @@ TEST_P(TextClaims, TextThatConvertsToNothingIsRefused)
         EXPECT_EQ(Set(text), JWT_ERR_INVALID);
         ExpectGetFails(JWT_ERR_NOT_FOUND);
     }
-    EXPECT_EQ(Claims(g), "{}");
+    EXPECT_EQ(ExpectClaims(g), "{}");
 }
 
 // A claim of another kind is not handed out, and the text setter replaces it.
@@ -150,43 +137,43 @@ TEST_P(TextClaims, OtherKindsAreWrongKindAndReplacedBySetter)
         g = fresh.get();
         ASSERT_EQ(g->AddClaim(H(Member(c.name, value)).c_str()), JWT_OK);
         ExpectGetFails(JWT_ERR_WRONG_KIND);
-        EXPECT_EQ(Claims(g), Member(c.name, value));
+        EXPECT_EQ(ExpectClaims(g), Member(c.name, value));
 
-        EXPECT_EQ(Set(u"text"), JWT_OK);
+        EXPECT_EQ(Set(JWTGEN_TEXT("text")), JWT_OK);
         EXPECT_EQ(GetText(), "text");
-        EXPECT_EQ(Claims(g), Member(c.name, "\"text\""));
+        EXPECT_EQ(ExpectClaims(g), Member(c.name, "\"text\""));
     }
 }
 
 TEST_P(TextClaims, SetterWorksAgainAfterDelete)
 {
-    ASSERT_EQ(Set(u"first"), JWT_OK);
+    ASSERT_EQ(Set(JWTGEN_TEXT("first")), JWT_OK);
     ASSERT_EQ(g->DeleteClaim(H(c.name).c_str()), JWT_OK);
     ExpectGetFails(JWT_ERR_NOT_FOUND);
-    EXPECT_EQ(Set(u"second"), JWT_OK);
+    EXPECT_EQ(Set(JWTGEN_TEXT("second")), JWT_OK);
     EXPECT_EQ(GetText(), "second");
 
     // Emptying the whole set frees it as well.
     ASSERT_EQ(g->DeleteClaim(nullptr), JWT_OK);
     ExpectGetFails(JWT_ERR_NOT_FOUND);
-    EXPECT_EQ(Set(u"third"), JWT_OK);
+    EXPECT_EQ(Set(JWTGEN_TEXT("third")), JWT_OK);
     EXPECT_EQ(GetText(), "third");
 }
 
 // The registered claim is an ordinary member of the claim set.
 TEST_P(TextClaims, IsAnOrdinaryClaim)
 {
-    ASSERT_EQ(g->AddClaim(H(c.name).c_str(), u"from AddClaim"), JWT_OK);
+    ASSERT_EQ(g->AddClaim(H(c.name).c_str(), JWTGEN_TEXT("from AddClaim")), JWT_OK);
     EXPECT_EQ(GetText(), "from AddClaim");
-    EXPECT_EQ(Set(u"other"), JWT_ERR_EXISTS);
+    EXPECT_EQ(Set(JWTGEN_TEXT("other")), JWT_ERR_EXISTS);
 
     GeneratorPtr fresh = NewGenerator();
     g = fresh.get();
-    ASSERT_EQ(Set(u"from setter"), JWT_OK);
+    ASSERT_EQ(Set(JWTGEN_TEXT("from setter")), JWT_OK);
     const HostChar* out = nullptr;
     ASSERT_EQ(g->GetClaim(H(c.name).c_str(), &out), JWT_OK);
     EXPECT_EQ(U8(out), "from setter");
-    EXPECT_EQ(g->AddClaim(H(c.name).c_str(), u"other"), JWT_ERR_EXISTS);
+    EXPECT_EQ(g->AddClaim(H(c.name).c_str(), JWTGEN_TEXT("other")), JWT_ERR_EXISTS);
 }
 
 // A null out-pointer is refused whether or not the claim is there, and the
@@ -194,12 +181,12 @@ TEST_P(TextClaims, IsAnOrdinaryClaim)
 TEST_P(TextClaims, NullOutPointerIsInvalid)
 {
     EXPECT_EQ(Get(nullptr), JWT_ERR_INVALID);
-    ASSERT_EQ(Set(u"value"), JWT_OK);
+    ASSERT_EQ(Set(JWTGEN_TEXT("value")), JWT_OK);
     const HostChar* earlier = nullptr;
     ASSERT_EQ(Get(&earlier), JWT_OK);
     EXPECT_EQ(Get(nullptr), JWT_ERR_INVALID);
     EXPECT_EQ(U8(earlier), "value");
-    EXPECT_EQ(Claims(g), Member(c.name, "\"value\""));
+    EXPECT_EQ(ExpectClaims(g), Member(c.name, "\"value\""));
 }
 
 class IntegerClaims : public ::testing::TestWithParam<IntegerClaim> {
@@ -212,13 +199,13 @@ protected:
     int32_t Get(int32_t* value) { return (g->*c.get)(value); }
     void ExpectGetFails(int32_t status)
     {
-        int32_t out = kSentinelInteger;
+        int32_t out = kUntouchedWord;
         EXPECT_EQ(Get(&out), status);
-        EXPECT_EQ(out, kSentinelInteger);
+        EXPECT_EQ(out, kUntouchedWord);
     }
     int32_t GetValue()
     {
-        int32_t out = kSentinelInteger;
+        int32_t out = kUntouchedWord;
         EXPECT_EQ(Get(&out), JWT_OK);
         return out;
     }
@@ -227,7 +214,7 @@ protected:
 TEST_P(IntegerClaims, AbsentClaimIsNotFound)
 {
     ExpectGetFails(JWT_ERR_NOT_FOUND);
-    EXPECT_EQ(Claims(g), "{}");
+    EXPECT_EQ(ExpectClaims(g), "{}");
 }
 
 TEST_P(IntegerClaims, FirstValueStays)
@@ -236,7 +223,7 @@ TEST_P(IntegerClaims, FirstValueStays)
     EXPECT_EQ(Set(200), JWT_ERR_EXISTS);
     EXPECT_EQ(Set(100), JWT_ERR_EXISTS);
     EXPECT_EQ(GetValue(), 100);
-    EXPECT_EQ(Claims(g), Member(c.name, "100"));
+    EXPECT_EQ(ExpectClaims(g), Member(c.name, "100"));
 }
 
 // A stored -1 counts as absent, so the setter replaces it, with the new
@@ -251,7 +238,7 @@ TEST_P(IntegerClaims, MinusOneIsReplaced)
         EXPECT_EQ(GetValue(), -1);
         EXPECT_EQ(Set(value), JWT_OK);
         EXPECT_EQ(GetValue(), value);
-        EXPECT_EQ(Claims(g), Member(c.name, std::to_string(value)));
+        EXPECT_EQ(ExpectClaims(g), Member(c.name, std::to_string(value)));
         EXPECT_EQ(Set(300), value == -1 ? JWT_OK : JWT_ERR_EXISTS);
     }
 }
@@ -266,7 +253,7 @@ TEST_P(IntegerClaims, ValuesAreStoredUnchanged)
         g = fresh.get();
         EXPECT_EQ(Set(value), JWT_OK);
         EXPECT_EQ(GetValue(), value);
-        EXPECT_EQ(Claims(g), Member(c.name, std::to_string(value)));
+        EXPECT_EQ(ExpectClaims(g), Member(c.name, std::to_string(value)));
     }
 }
 
@@ -299,18 +286,18 @@ TEST_P(IntegerClaims, WideIntegersReadAsLow32Bits)
         g = fresh.get();
         ASSERT_EQ(g->AddClaim(H(Member(c.name, w.stored)).c_str()), JWT_OK);
         EXPECT_EQ(GetValue(), w.read);
-        int32_t viaGetClaim = kSentinelInteger;
+        int32_t viaGetClaim = kUntouchedWord;
         EXPECT_EQ(g->GetClaim(H(c.name).c_str(), &viaGetClaim), JWT_OK);
         EXPECT_EQ(viaGetClaim, w.read);
 
         if (w.replaced) {
             EXPECT_EQ(Set(200), JWT_OK);
             EXPECT_EQ(GetValue(), 200);
-            EXPECT_EQ(Claims(g), Member(c.name, "200"));
+            EXPECT_EQ(ExpectClaims(g), Member(c.name, "200"));
         } else {
             EXPECT_EQ(Set(200), JWT_ERR_EXISTS);
             EXPECT_EQ(GetValue(), w.read);
-            EXPECT_EQ(Claims(g), Member(c.name, w.stored));
+            EXPECT_EQ(ExpectClaims(g), Member(c.name, w.stored));
         }
     }
 }
@@ -328,7 +315,7 @@ TEST_P(IntegerClaims, OtherKindsAreWrongKindAndRefuseSetter)
         EXPECT_EQ(Set(200), JWT_ERR_EXISTS);
         EXPECT_EQ(Set(-1), JWT_ERR_EXISTS);
         ExpectGetFails(JWT_ERR_WRONG_KIND);
-        EXPECT_EQ(Claims(g), Member(c.name, value));
+        EXPECT_EQ(ExpectClaims(g), Member(c.name, value));
     }
 }
 
@@ -340,7 +327,7 @@ TEST_P(IntegerClaims, SetterWorksAgainAfterDelete)
     EXPECT_EQ(Set(2), JWT_OK);
     EXPECT_EQ(GetValue(), 2);
 
-    ASSERT_EQ(g->DeleteClaim(u""), JWT_OK);
+    ASSERT_EQ(g->DeleteClaim(JWTGEN_TEXT("")), JWT_OK);
     ExpectGetFails(JWT_ERR_NOT_FOUND);
     EXPECT_EQ(Set(3), JWT_OK);
     EXPECT_EQ(GetValue(), 3);
@@ -355,10 +342,10 @@ TEST_P(IntegerClaims, IsAnOrdinaryClaim)
     // A string under the name: the getter refuses it, and so does the setter.
     GeneratorPtr fresh = NewGenerator();
     g = fresh.get();
-    ASSERT_EQ(g->AddClaim(H(c.name).c_str(), u"soon"), JWT_OK);
+    ASSERT_EQ(g->AddClaim(H(c.name).c_str(), JWTGEN_TEXT("soon")), JWT_OK);
     ExpectGetFails(JWT_ERR_WRONG_KIND);
     EXPECT_EQ(Set(7), JWT_ERR_EXISTS);
-    EXPECT_EQ(Claims(g), Member(c.name, "\"soon\""));
+    EXPECT_EQ(ExpectClaims(g), Member(c.name, "\"soon\""));
 }
 
 TEST_P(IntegerClaims, NullOutPointerIsInvalid)
@@ -380,7 +367,8 @@ TEST(RegisteredClaims, EachOperationUsesItsOwnName)
     int32_t next = 11;
     for (const IntegerClaim& i : kIntegerClaims)
         ASSERT_EQ((g->*i.set)(next++), JWT_OK) << i.name;
-    EXPECT_EQ(Claims(g), R"({"aud":"v-aud","exp":11,"iat":13,"iss":"v-iss","jti":"v-jti","nbf":12,"sub":"v-sub"})");
+    EXPECT_EQ(ExpectClaims(g),
+              R"({"aud":"v-aud","exp":11,"iat":13,"iss":"v-iss","jti":"v-jti","nbf":12,"sub":"v-sub"})");
 
     for (const TextClaim& t : kTextClaims) {
         const HostChar* out = nullptr;

@@ -10,7 +10,7 @@
 
 #include <string>
 
-#include "support/module.h"
+#include "support/testutil.h"
 #include "support/verify.h"
 
 namespace jwtgen_test {
@@ -24,26 +24,6 @@ using JWT::JWT_OK;
 
 constexpr HostChar kMark = 0xFEFF;
 constexpr HostChar kSwappedMark = 0xFFFE;
-
-// The claims as stored, byte for byte, from the encoded token.
-std::string PayloadBytes(IJWTGenerator* generator)
-{
-    const HostChar* token = nullptr;
-    if (generator->GenerateToken(&token, true) != JWT_OK) {
-        ADD_FAILURE() << "no encoded token";
-        return std::string();
-    }
-    const std::string text = U8(token);
-    const size_t first = text.find('.');
-    const size_t second = text.find('.', first + 1);
-    if (first == std::string::npos || second == std::string::npos) {
-        ADD_FAILURE() << "not a compact token: " << text;
-        return std::string();
-    }
-    std::string payload;
-    EXPECT_TRUE(Base64UrlDecode(text.substr(first + 1, second - first - 1), &payload)) << text;
-    return payload;
-}
 
 // Bytes shown as hex, so that a failure shows which byte differs.
 std::string Hex(const std::string& bytes)
@@ -107,13 +87,13 @@ TEST(TextBridge, ClaimValuesAreConvertedOnTheWayIn)
         GeneratorPtr g = NewGenerator();
         if (c.stored == nullptr) {
             EXPECT_EQ(g->SetSubject(c.text.c_str()), JWT_ERR_INVALID);
-            const HostChar* untouched = u"untouched";
+            const HostChar* untouched = JWTGEN_TEXT("untouched");
             EXPECT_EQ(g->GetSubject(&untouched), JWT_ERR_NOT_FOUND);
-            EXPECT_EQ(PayloadBytes(g.get()), "{}");
+            EXPECT_EQ(ExpectPayloadBytes(g.get()), "{}");
             continue;
         }
         EXPECT_EQ(g->SetSubject(c.text.c_str()), JWT_OK);
-        EXPECT_EQ(Hex(PayloadBytes(g.get())), Hex(std::string(R"({"sub":")") + c.stored + "\"}"));
+        EXPECT_EQ(Hex(ExpectPayloadBytes(g.get())), Hex(std::string(R"({"sub":")") + c.stored + "\"}"));
     }
 }
 
@@ -124,11 +104,11 @@ TEST(TextBridge, ClaimNamesAreConvertedOnTheWayIn)
         GeneratorPtr g = NewGenerator();
         if (c.stored == nullptr) {
             EXPECT_EQ(g->AddClaim(c.text.c_str(), int32_t{1}), JWT_ERR_INVALID);
-            EXPECT_EQ(PayloadBytes(g.get()), "{}");
+            EXPECT_EQ(ExpectPayloadBytes(g.get()), "{}");
             continue;
         }
         EXPECT_EQ(g->AddClaim(c.text.c_str(), int32_t{1}), JWT_OK);
-        EXPECT_EQ(Hex(PayloadBytes(g.get())), Hex(std::string("{\"") + c.stored + "\":1}"));
+        EXPECT_EQ(Hex(ExpectPayloadBytes(g.get())), Hex(std::string("{\"") + c.stored + "\":1}"));
         // The name reaches the claim the same way when it is read back.
         int32_t value = 0;
         EXPECT_EQ(g->GetClaim(c.text.c_str(), &value), JWT_OK);
@@ -143,7 +123,7 @@ TEST(TextBridge, MarkOnlyTextGivesEachOperationItsStatus)
     const HostString mark{kMark};
     const HostChar* m = mark.c_str();
     GeneratorPtr g = NewGenerator();
-    ASSERT_EQ(g->AddClaim(u"keep", int32_t{5}), JWT_OK);
+    ASSERT_EQ(g->AddClaim(JWTGEN_TEXT("keep"), int32_t{5}), JWT_OK);
 
     EXPECT_EQ(g->SetSubject(m), JWT_ERR_INVALID);
     EXPECT_EQ(g->SetIssuer(m), JWT_ERR_INVALID);
@@ -151,13 +131,13 @@ TEST(TextBridge, MarkOnlyTextGivesEachOperationItsStatus)
     EXPECT_EQ(g->SetJWTId(m), JWT_ERR_INVALID);
     EXPECT_EQ(g->AddClaim(m, JWT::Boolean::True), JWT_ERR_INVALID);
     EXPECT_EQ(g->AddClaim(m, int32_t{1}), JWT_ERR_INVALID);
-    EXPECT_EQ(g->AddClaim(m, u"value"), JWT_ERR_INVALID);
-    EXPECT_EQ(g->AddClaim(u"name", m), JWT_ERR_INVALID);
+    EXPECT_EQ(g->AddClaim(m, JWTGEN_TEXT("value")), JWT_ERR_INVALID);
+    EXPECT_EQ(g->AddClaim(JWTGEN_TEXT("name"), m), JWT_ERR_INVALID);
     EXPECT_EQ(g->AddClaim(m), JWT_ERR_EXISTS);
 
     JWT::Boolean word = static_cast<JWT::Boolean>(0x5A5A);
     int32_t number = 0x5A5A;
-    const HostChar* text = u"untouched";
+    const HostChar* text = JWTGEN_TEXT("untouched");
     EXPECT_EQ(g->GetClaim(m, &word), JWT_ERR_NOT_FOUND);
     EXPECT_EQ(g->GetClaim(m, &number), JWT_ERR_NOT_FOUND);
     EXPECT_EQ(g->GetClaim(m, &text), JWT_ERR_NOT_FOUND);
@@ -168,7 +148,7 @@ TEST(TextBridge, MarkOnlyTextGivesEachOperationItsStatus)
     // A name that converts to nothing names no claim; it must not be taken
     // for "every claim".
     EXPECT_EQ(g->DeleteClaim(m), JWT_OK);
-    EXPECT_EQ(PayloadBytes(g.get()), R"({"keep":5})");
+    EXPECT_EQ(ExpectPayloadBytes(g.get()), R"({"keep":5})");
 
     // The key text is kept exactly, mark included; loading it converts it
     // to nothing.
@@ -203,9 +183,9 @@ TEST(TextBridge, OnlyAsciiComesBack)
     GeneratorPtr g = NewGenerator();
     ASSERT_EQ(g->SetSubject(H("\xC3\xA9").c_str()), JWT_OK);          // é
     ASSERT_EQ(g->SetIssuer(H("abc\xF0\x9F\x98\x80").c_str()), JWT_OK);  // a pair at the end
-    ASSERT_EQ(g->SetAudience(u""), JWT_OK);
+    ASSERT_EQ(g->SetAudience(JWTGEN_TEXT("")), JWT_OK);
     ASSERT_EQ(g->SetJWTId(nullptr), JWT_OK);
-    ASSERT_EQ(g->AddClaim(u"escaped", u"x"), JWT_OK);
+    ASSERT_EQ(g->AddClaim(JWTGEN_TEXT("escaped"), JWTGEN_TEXT("x")), JWT_OK);
     ASSERT_EQ(g->AddClaim(H(R"({"escaped":"caf\u00e9","object":{"k":"\u00e9"},"empty":"","del":"\u007f"})").c_str()),
               JWT_OK);
 
@@ -220,16 +200,16 @@ TEST(TextBridge, OnlyAsciiComesBack)
         {"four-byte character", [](IJWTGenerator* x, const HostChar** t) { return x->GetIssuer(t); }, JWT_ERR_TEXT, nullptr},
         {"empty text", [](IJWTGenerator* x, const HostChar** t) { return x->GetAudience(t); }, JWT_ERR_TEXT, nullptr},
         {"null text stored", [](IJWTGenerator* x, const HostChar** t) { return x->GetJWTId(t); }, JWT_ERR_TEXT, nullptr},
-        {"escape in JSON", [](IJWTGenerator* x, const HostChar** t) { return x->GetClaim(u"escaped", t); }, JWT_ERR_TEXT,
+        {"escape in JSON", [](IJWTGenerator* x, const HostChar** t) { return x->GetClaim(JWTGEN_TEXT("escaped"), t); }, JWT_ERR_TEXT,
          nullptr},
-        {"object holding one", [](IJWTGenerator* x, const HostChar** t) { return x->GetClaim(u"object", t); },
+        {"object holding one", [](IJWTGenerator* x, const HostChar** t) { return x->GetClaim(JWTGEN_TEXT("object"), t); },
          JWT_ERR_TEXT, nullptr},
-        {"empty claim", [](IJWTGenerator* x, const HostChar** t) { return x->GetClaim(u"empty", t); }, JWT_ERR_TEXT,
+        {"empty claim", [](IJWTGenerator* x, const HostChar** t) { return x->GetClaim(JWTGEN_TEXT("empty"), t); }, JWT_ERR_TEXT,
          nullptr},
-        {"highest ASCII byte", [](IJWTGenerator* x, const HostChar** t) { return x->GetClaim(u"del", t); }, JWT_OK,
+        {"highest ASCII byte", [](IJWTGenerator* x, const HostChar** t) { return x->GetClaim(JWTGEN_TEXT("del"), t); }, JWT_OK,
          "\x7F"},
     };
-    const HostChar* const sentinel = u"sentinel";
+    const HostChar* const sentinel = JWTGEN_TEXT("sentinel");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const HostChar* out = sentinel;
@@ -260,9 +240,9 @@ TEST(TextBridge, AsciiComesBackUnitForUnit)
     for (const std::string& text : texts) {
         SCOPED_TRACE(text.size());
         GeneratorPtr g = NewGenerator();
-        ASSERT_EQ(g->AddClaim(u"t", H(text).c_str()), JWT_OK);
+        ASSERT_EQ(g->AddClaim(JWTGEN_TEXT("t"), H(text).c_str()), JWT_OK);
         const HostChar* out = nullptr;
-        ASSERT_EQ(g->GetClaim(u"t", &out), JWT_OK);
+        ASSERT_EQ(g->GetClaim(JWTGEN_TEXT("t"), &out), JWT_OK);
         const HostString back(out);
         ASSERT_EQ(back.size(), text.size());
         for (size_t i = 0; i < text.size(); ++i)
@@ -275,12 +255,12 @@ TEST(TextBridge, AsciiComesBackUnitForUnit)
 TEST(TextBridge, ResultBufferLivesUntilTheNextSuccessfulHandOut)
 {
     GeneratorPtr g = NewGenerator();
-    ASSERT_EQ(g->SetSubject(u"alice"), JWT_OK);
+    ASSERT_EQ(g->SetSubject(JWTGEN_TEXT("alice")), JWT_OK);
     ASSERT_EQ(g->SetIssuer(H("\xC3\xA9").c_str()), JWT_OK);
-    ASSERT_EQ(g->SetAudience(u""), JWT_OK);
-    ASSERT_EQ(g->SetJWTId(u"id-7"), JWT_OK);
+    ASSERT_EQ(g->SetAudience(JWTGEN_TEXT("")), JWT_OK);
+    ASSERT_EQ(g->SetJWTId(JWTGEN_TEXT("id-7")), JWT_OK);
     ASSERT_EQ(g->SetExpiration(5), JWT_OK);
-    ASSERT_EQ(g->SetKey(u"the key"), JWT_OK);
+    ASSERT_EQ(g->SetKey(JWTGEN_TEXT("the key")), JWT_OK);
 
     const HostChar* first = nullptr;
     ASSERT_EQ(g->GetSubject(&first), JWT_OK);
@@ -295,16 +275,16 @@ TEST(TextBridge, ResultBufferLivesUntilTheNextSuccessfulHandOut)
     const HostChar* out = nullptr;
     EXPECT_EQ(g->GetIssuer(&out), JWT_ERR_TEXT);
     EXPECT_EQ(g->GetAudience(&out), JWT_ERR_TEXT);
-    EXPECT_EQ(g->GetClaim(u"absent", &out), JWT_ERR_NOT_FOUND);
-    EXPECT_EQ(g->GetClaim(u"exp", &out), JWT::JWT_ERR_WRONG_KIND);
+    EXPECT_EQ(g->GetClaim(JWTGEN_TEXT("absent"), &out), JWT_ERR_NOT_FOUND);
+    EXPECT_EQ(g->GetClaim(JWTGEN_TEXT("exp"), &out), JWT::JWT_ERR_WRONG_KIND);
     EXPECT_EQ(g->GenerateToken(&out, false), JWT_ERR_TEXT);
     EXPECT_EQ(out, nullptr);
     EXPECT_EQ(U8(first), "alice");
 
     // Operations that hand nothing out leave it too.
     EXPECT_EQ(g->SetNotBefore(1), JWT_OK);
-    EXPECT_EQ(g->AddClaim(u"more", u"text"), JWT_OK);
-    EXPECT_EQ(g->SetKey(u"another key"), JWT_OK);
+    EXPECT_EQ(g->AddClaim(JWTGEN_TEXT("more"), JWTGEN_TEXT("text")), JWT_OK);
+    EXPECT_EQ(g->SetKey(JWTGEN_TEXT("another key")), JWT_OK);
     EXPECT_EQ(U8(first), "alice");
 
     const HostChar* second = nullptr;
@@ -346,9 +326,9 @@ TEST(TextBridge, NullTextIsAcceptedEverywhere)
          JWT_ERR_INVALID, R"({"keep":1})"},
         {"AddClaim name, integer", [](IJWTGenerator* x, const HostChar* t) { return x->AddClaim(t, int32_t{3}); },
          JWT_ERR_INVALID, R"({"keep":1})"},
-        {"AddClaim name, text", [](IJWTGenerator* x, const HostChar* t) { return x->AddClaim(t, u"v"); },
+        {"AddClaim name, text", [](IJWTGenerator* x, const HostChar* t) { return x->AddClaim(t, JWTGEN_TEXT("v")); },
          JWT_ERR_INVALID, R"({"keep":1})"},
-        {"AddClaim text value", [](IJWTGenerator* x, const HostChar* t) { return x->AddClaim(u"v", t); }, JWT_OK,
+        {"AddClaim text value", [](IJWTGenerator* x, const HostChar* t) { return x->AddClaim(JWTGEN_TEXT("v"), t); }, JWT_OK,
          R"({"keep":1,"v":""})"},
         {"AddClaim JSON", [](IJWTGenerator* x, const HostChar* t) { return x->AddClaim(t); }, JWT_ERR_EXISTS,
          R"({"keep":1})"},
@@ -374,12 +354,12 @@ TEST(TextBridge, NullTextIsAcceptedEverywhere)
         {"SetKey", [](IJWTGenerator* x, const HostChar* t) { return x->SetKey(t); }, JWT_OK, R"({"keep":1})"},
     };
     for (const Case& c : cases) {
-        for (const HostChar* text : {static_cast<const HostChar*>(nullptr), u""}) {
+        for (const HostChar* text : {static_cast<const HostChar*>(nullptr), JWTGEN_TEXT("")}) {
             SCOPED_TRACE(std::string(c.what) + (text == nullptr ? " with null" : " with empty"));
             GeneratorPtr g = NewGenerator();
-            ASSERT_EQ(g->AddClaim(u"keep", int32_t{1}), JWT_OK);
+            ASSERT_EQ(g->AddClaim(JWTGEN_TEXT("keep"), int32_t{1}), JWT_OK);
             EXPECT_EQ(c.call(g.get(), text), c.status);
-            EXPECT_EQ(PayloadBytes(g.get()), c.payload);
+            EXPECT_EQ(ExpectPayloadBytes(g.get()), c.payload);
         }
     }
 }

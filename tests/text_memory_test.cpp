@@ -17,7 +17,7 @@
 #include <functional>
 #include <string>
 
-#include "support/module.h"
+#include "support/testutil.h"
 
 extern "C" void* __libc_calloc(size_t count, size_t size);
 
@@ -122,21 +122,12 @@ protected:
     }
 };
 
-std::string Claims(IJWTGenerator* generator)
-{
-    const HostChar* text = nullptr;
-    if (generator->GenerateToken(&text, false) != JWT_OK)
-        return "<no dump>";
-    const std::string dump = U8(text);
-    return dump.substr(dump.find('.') + 1);
-}
-
 GeneratorPtr WithClaims()
 {
     GeneratorPtr g = NewGenerator();
-    EXPECT_EQ(g->AddClaim(u"keep", u"k"), JWT_OK);
-    EXPECT_EQ(g->AddClaim(u"flag", true), JWT_OK);
-    EXPECT_EQ(g->AddClaim(u"count", int32_t{3}), JWT_OK);
+    EXPECT_EQ(g->AddClaim(JWTGEN_TEXT("keep"), JWTGEN_TEXT("k")), JWT_OK);
+    EXPECT_EQ(g->AddClaim(JWTGEN_TEXT("flag"), true), JWT_OK);
+    EXPECT_EQ(g->AddClaim(JWTGEN_TEXT("count"), int32_t{3}), JWT_OK);
     return g;
 }
 
@@ -147,7 +138,7 @@ TEST_F(TextMemory, InterposedAllocationReachesTheModule)
     GeneratorPtr g = NewGenerator();
     const int before = g_failed;
     g_letThrough = 0;
-    EXPECT_EQ(g->SetSubject(u"x"), JWT_ERR_NO_MEMORY);
+    EXPECT_EQ(g->SetSubject(JWTGEN_TEXT("x")), JWT_ERR_NO_MEMORY);
     g_letThrough = -1;
     EXPECT_EQ(g_failed, before + 1) << "the module does not allocate through this executable's calloc";
 }
@@ -160,15 +151,15 @@ TEST_F(TextMemory, IncomingTextLeavesTheClaimsAlone)
         std::function<int32_t(IJWTGenerator*)> call;
     };
     const Case cases[] = {
-        {"SetSubject", [](IJWTGenerator* g) { return g->SetSubject(u"s"); }},
+        {"SetSubject", [](IJWTGenerator* g) { return g->SetSubject(JWTGEN_TEXT("s")); }},
         {"SetSubject null", [](IJWTGenerator* g) { return g->SetSubject(nullptr); }},
-        {"SetIssuer", [](IJWTGenerator* g) { return g->SetIssuer(u"i"); }},
-        {"SetAudience", [](IJWTGenerator* g) { return g->SetAudience(u""); }},
-        {"SetJWTId", [](IJWTGenerator* g) { return g->SetJWTId(u"j"); }},
-        {"AddClaim boolean", [](IJWTGenerator* g) { return g->AddClaim(u"b", true); }},
-        {"AddClaim integer", [](IJWTGenerator* g) { return g->AddClaim(u"n", int32_t{1}); }},
-        {"AddClaim text", [](IJWTGenerator* g) { return g->AddClaim(u"t", u"value"); }},
-        {"AddClaim JSON", [](IJWTGenerator* g) { return g->AddClaim(u"{\"j\":1}"); }},
+        {"SetIssuer", [](IJWTGenerator* g) { return g->SetIssuer(JWTGEN_TEXT("i")); }},
+        {"SetAudience", [](IJWTGenerator* g) { return g->SetAudience(JWTGEN_TEXT("")); }},
+        {"SetJWTId", [](IJWTGenerator* g) { return g->SetJWTId(JWTGEN_TEXT("j")); }},
+        {"AddClaim boolean", [](IJWTGenerator* g) { return g->AddClaim(JWTGEN_TEXT("b"), true); }},
+        {"AddClaim integer", [](IJWTGenerator* g) { return g->AddClaim(JWTGEN_TEXT("n"), int32_t{1}); }},
+        {"AddClaim text", [](IJWTGenerator* g) { return g->AddClaim(JWTGEN_TEXT("t"), JWTGEN_TEXT("value")); }},
+        {"AddClaim JSON", [](IJWTGenerator* g) { return g->AddClaim(JWTGEN_TEXT("{\"j\":1}")); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -187,7 +178,7 @@ TEST_F(TextMemory, ClaimNamesLeaveOutParametersAlone)
     static JWT::Boolean boolean = JWT::Boolean::False;
     // Every out-parameter filled anew before each call.
     static auto refill = [] {
-        text = u"seven";
+        text = JWTGEN_TEXT("seven");
         word = 7;
         boolean = static_cast<JWT::Boolean>(7);
     };
@@ -196,10 +187,10 @@ TEST_F(TextMemory, ClaimNamesLeaveOutParametersAlone)
         std::function<int32_t(IJWTGenerator*)> call;
     };
     const Case cases[] = {
-        {"GetClaim boolean", [](IJWTGenerator* g) { refill(); return g->GetClaim(u"flag", &boolean); }},
-        {"GetClaim integer", [](IJWTGenerator* g) { refill(); return g->GetClaim(u"count", &word); }},
-        {"GetClaim text", [](IJWTGenerator* g) { refill(); return g->GetClaim(u"keep", &text); }},
-        {"DeleteClaim", [](IJWTGenerator* g) { refill(); return g->DeleteClaim(u"keep"); }},
+        {"GetClaim boolean", [](IJWTGenerator* g) { refill(); return g->GetClaim(JWTGEN_TEXT("flag"), &boolean); }},
+        {"GetClaim integer", [](IJWTGenerator* g) { refill(); return g->GetClaim(JWTGEN_TEXT("count"), &word); }},
+        {"GetClaim text", [](IJWTGenerator* g) { refill(); return g->GetClaim(JWTGEN_TEXT("keep"), &text); }},
+        {"DeleteClaim", [](IJWTGenerator* g) { refill(); return g->DeleteClaim(JWTGEN_TEXT("keep")); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -217,7 +208,7 @@ TEST_F(TextMemory, ClaimNamesLeaveOutParametersAlone)
 TEST_F(TextMemory, HandingOutLeavesTheOutParameterAlone)
 {
     static const HostChar* out = nullptr;
-    const HostChar* const sentinel = u"sentinel";
+    const HostChar* const sentinel = JWTGEN_TEXT("sentinel");
     struct Case {
         const char* what;
         std::function<int32_t(IJWTGenerator*)> call;
@@ -225,17 +216,17 @@ TEST_F(TextMemory, HandingOutLeavesTheOutParameterAlone)
     const Case cases[] = {
         {"GetSubject", [sentinel](IJWTGenerator* g) { out = sentinel; return g->GetSubject(&out); }},
         {"GetJWTId", [sentinel](IJWTGenerator* g) { out = sentinel; return g->GetJWTId(&out); }},
-        {"GetClaim text", [sentinel](IJWTGenerator* g) { out = sentinel; return g->GetClaim(u"keep", &out); }},
-        {"GetClaim object", [sentinel](IJWTGenerator* g) { out = sentinel; return g->GetClaim(u"obj", &out); }},
+        {"GetClaim text", [sentinel](IJWTGenerator* g) { out = sentinel; return g->GetClaim(JWTGEN_TEXT("keep"), &out); }},
+        {"GetClaim object", [sentinel](IJWTGenerator* g) { out = sentinel; return g->GetClaim(JWTGEN_TEXT("obj"), &out); }},
     };
     auto make = [] {
         GeneratorPtr g = WithClaims();
-        EXPECT_EQ(g->SetSubject(u"subject"), JWT_OK);
-        EXPECT_EQ(g->SetJWTId(u"id"), JWT_OK);
-        EXPECT_EQ(g->AddClaim(u"{\"obj\":{\"a\":1}}"), JWT_OK);
+        EXPECT_EQ(g->SetSubject(JWTGEN_TEXT("subject")), JWT_OK);
+        EXPECT_EQ(g->SetJWTId(JWTGEN_TEXT("id")), JWT_OK);
+        EXPECT_EQ(g->AddClaim(JWTGEN_TEXT("{\"obj\":{\"a\":1}}")), JWT_OK);
         // A text handed out before.
         const HostChar* earlier = nullptr;
-        EXPECT_EQ(g->GetClaim(u"keep", &earlier), JWT_OK);
+        EXPECT_EQ(g->GetClaim(JWTGEN_TEXT("keep"), &earlier), JWT_OK);
         return g;
     };
     for (const Case& c : cases) {
@@ -251,10 +242,10 @@ TEST_F(TextMemory, KeyTextKeepsThePreviousKey)
 {
     auto make = [] {
         GeneratorPtr g = NewGenerator();
-        EXPECT_EQ(g->SetKey(u"old key"), JWT_OK);
+        EXPECT_EQ(g->SetKey(JWTGEN_TEXT("old key")), JWT_OK);
         return g;
     };
-    const int failed = FailEachAllocation(make, [](IJWTGenerator* g) { return g->SetKey(u"new key"); },
+    const int failed = FailEachAllocation(make, [](IJWTGenerator* g) { return g->SetKey(JWTGEN_TEXT("new key")); },
                                           [](IJWTGenerator* g) {
                                               const HostChar* key = nullptr;
                                               ASSERT_EQ(g->GetKey(&key), JWT_OK);

@@ -14,7 +14,7 @@
 #include <gtest/gtest.h>
 #include <openssl/err.h>
 
-#include "support/module.h"
+#include "support/testutil.h"
 #include "support/verify.h"
 
 namespace jwtgen_test {
@@ -24,8 +24,6 @@ using JWT::JWT_ERR_GENERATE;
 using JWT::JWT_ERR_INVALID;
 using JWT::JWT_ERR_TEXT;
 using JWT::JWT_OK;
-
-const HostChar* const kUntouched = reinterpret_cast<const HostChar*>(uintptr_t{0x1});
 
 const char kHmacSecret[] = "fixed-secret";
 
@@ -83,15 +81,6 @@ std::string KeyTextOf(const Signing& signing)
     return signing.privateKey != nullptr ? ReadTestKey(signing.privateKey) : std::string(kHmacSecret);
 }
 
-// The text handed out, or "" when the call did not return JWT_OK.
-std::string Generate(IJWTGenerator* generator, bool encoded)
-{
-    const HostChar* text = nullptr;
-    const int32_t status = generator->GenerateToken(&text, encoded);
-    EXPECT_EQ(status, JWT_OK) << (encoded ? "encoded" : "dump");
-    return status == JWT_OK ? U8(text) : std::string();
-}
-
 // The signature of token checked by the independent path of its family,
 // with the public key of publicKey (a file) for RSA and ECDSA.
 void ExpectValidSignature(const std::string& token, Family family, const EVP_MD* digest, const std::string& key,
@@ -126,10 +115,10 @@ void ExpectValidSignature(const std::string& token, const Signing& signing)
 TEST(TokenOutput, NewGeneratorGivesTheUnsignedTokenAndDump)
 {
     GeneratorPtr generator = NewGenerator();
-    const std::string token = Generate(generator.get(), true);
+    const std::string token = ExpectEncoded(generator.get());
     EXPECT_EQ(token, "eyJhbGciOiJub25lIn0.e30.");
     EXPECT_EQ(token.size(), 24u);
-    EXPECT_EQ(Generate(generator.get(), false), R"({"alg":"none"}.{})");
+    EXPECT_EQ(ExpectDump(generator.get()), R"({"alg":"none"}.{})");
 }
 
 TEST(TokenOutput, Hs256WithoutClaimsIs84Characters)
@@ -137,7 +126,7 @@ TEST(TokenOutput, Hs256WithoutClaimsIs84Characters)
     GeneratorPtr generator = NewGenerator();
     ASSERT_EQ(generator->SetKey(H(kHmacSecret).c_str()), JWT_OK);
     ASSERT_EQ(generator->SetAlgorithm(JWT::JWT_ALGORITHM_HS256), JWT_OK);
-    const std::string token = Generate(generator.get(), true);
+    const std::string token = ExpectEncoded(generator.get());
     EXPECT_EQ(token.size(), 84u);
     TokenParts parts;
     ASSERT_TRUE(SplitToken(token, &parts));
@@ -158,7 +147,7 @@ TEST(TokenOutput, EveryAlgorithmSignsTheFixedClaims)
         ASSERT_EQ(generator->SetKey(H(KeyTextOf(signing)).c_str()), JWT_OK);
         ASSERT_EQ(generator->SetAlgorithm(signing.code), JWT_OK);
 
-        const std::string token = Generate(generator.get(), true);
+        const std::string token = ExpectEncoded(generator.get());
         TokenParts parts;
         ASSERT_TRUE(SplitToken(token, &parts)) << token;
         EXPECT_EQ(parts.header, signing.headerSegment);
@@ -170,10 +159,10 @@ TEST(TokenOutput, EveryAlgorithmSignsTheFixedClaims)
             EXPECT_EQ(parts.signature, signing.hmacSignature);
         }
 
-        EXPECT_EQ(Generate(generator.get(), false),
+        EXPECT_EQ(ExpectDump(generator.get()),
                   std::string(R"({"typ":"JWT","alg":")") + signing.name + R"("}.)" + kPayload);
 
-        const std::string again = Generate(generator.get(), true);
+        const std::string again = ExpectEncoded(generator.get());
         if (signing.family == Family::Ecdsa) {
             EXPECT_NE(again, token);
             ExpectValidSignature(again, signing);
@@ -182,7 +171,7 @@ TEST(TokenOutput, EveryAlgorithmSignsTheFixedClaims)
         }
         EXPECT_EQ(generator->SetAlgorithm(signing.code), JWT_OK);
         if (signing.family != Family::Ecdsa) {
-            EXPECT_EQ(Generate(generator.get(), true), token);
+            EXPECT_EQ(ExpectEncoded(generator.get()), token);
         }
     }
 }
@@ -231,7 +220,7 @@ TEST(TokenOutput, EveryKeyFormSignsAndTheCurveSetsTheWidth)
         const std::string pem = ReadTestKey(form.privateKey);
         ASSERT_EQ(generator->SetKey(H(pem).c_str()), JWT_OK);
         ASSERT_EQ(generator->SetAlgorithm(form.code), JWT_OK);
-        const std::string token = Generate(generator.get(), true);
+        const std::string token = ExpectEncoded(generator.get());
         EXPECT_EQ(token.find('='), std::string::npos);
         ExpectValidSignature(token, form.family, form.digest(), pem, form.publicKey, form.signatureBytes);
     }
@@ -244,7 +233,7 @@ TEST(TokenOutput, EveryKeyFormSignsAndTheCurveSetsTheWidth)
         SetFixedClaims(generator.get());
         ASSERT_EQ(generator->SetKey(H(ReadTestKey(rsaForms[i])).c_str()), JWT_OK);
         ASSERT_EQ(generator->SetAlgorithm(JWT::JWT_ALGORITHM_RS384), JWT_OK);
-        tokens[i] = Generate(generator.get(), true);
+        tokens[i] = ExpectEncoded(generator.get());
     }
     EXPECT_EQ(tokens[0], tokens[1]);
 }
@@ -278,7 +267,7 @@ TEST(TokenOutput, PemKeyTextInTheFormsAHostHoldsItSigns)
         SetFixedClaims(generator.get());
         ASSERT_EQ(generator->SetKey(key.keyText.c_str()), JWT_OK);
         ASSERT_EQ(generator->SetAlgorithm(key.rsa ? JWT::JWT_ALGORITHM_RS256 : JWT::JWT_ALGORITHM_ES384), JWT_OK);
-        const std::string token = Generate(generator.get(), true);
+        const std::string token = ExpectEncoded(generator.get());
         if (key.rsa)
             ExpectValidSignature(token, Family::Rsa, EVP_sha256(), rsa, "rsa2048_public.pem", 256);
         else
@@ -311,7 +300,7 @@ TEST(TokenOutput, EcdsaHalvesKeepTheirFullWidth)
         ASSERT_EQ(generator->SetAlgorithm(curve.code), JWT_OK);
         int leadingZeros = 0;
         for (int round = 0; round < curve.rounds && !::testing::Test::HasFailure(); ++round) {
-            const std::string token = Generate(generator.get(), true);
+            const std::string token = ExpectEncoded(generator.get());
             ExpectValidSignature(token, Family::Ecdsa, curve.digest(), pem, curve.publicKey, curve.signatureBytes);
             TokenParts parts;
             std::string rs;
@@ -357,11 +346,11 @@ TEST(TokenOutput, EachSetAlgorithmSignsWithTheKeyAndDigestJustLoaded)
         ASSERT_EQ(generator->SetKey(H(key).c_str()), JWT_OK);
         ASSERT_EQ(generator->SetAlgorithm(step.code), JWT_OK);
         for (int round = 0; round < 2; ++round)
-            ExpectValidSignature(Generate(generator.get(), true), step.family, step.digest(), key, step.publicKey,
+            ExpectValidSignature(ExpectEncoded(generator.get()), step.family, step.digest(), key, step.publicKey,
                                  step.signatureBytes);
     }
     ASSERT_EQ(generator->SetAlgorithm(JWT::JWT_ALGORITHM_NONE), JWT_OK);
-    EXPECT_EQ(Generate(generator.get(), true), std::string("eyJhbGciOiJub25lIn0.") + kPayloadSegment + ".");
+    EXPECT_EQ(ExpectEncoded(generator.get()), std::string("eyJhbGciOiJub25lIn0.") + kPayloadSegment + ".");
 }
 
 struct UnusableKey {
@@ -413,16 +402,16 @@ TEST(TokenOutput, KeyThatCannotSignFailsOnlyTheEncodedForm)
             // The host may use OpenSSL itself: the failure leaves nothing
             // on this thread's error queue.
             ERR_clear_error();
-            const HostChar* token = kUntouched;
+            const HostChar* token = kUntouchedText;
             EXPECT_EQ(generator->GenerateToken(&token, true), JWT_ERR_GENERATE);
             EXPECT_EQ(ERR_peek_error(), 0u);
-            EXPECT_EQ(token, kUntouched);
+            EXPECT_EQ(token, kUntouchedText);
             EXPECT_EQ(U8(dump), dumpText);
         }
         int32_t code = 0;
         EXPECT_EQ(generator->GetAlgorithm(&code), JWT_OK);
         EXPECT_EQ(code, key.code);
-        EXPECT_EQ(Generate(generator.get(), false), dumpText);
+        EXPECT_EQ(ExpectDump(generator.get()), dumpText);
     }
 }
 
@@ -500,7 +489,7 @@ TEST(TokenOutput, FlagWordSelectsTheForm)
     for (const auto& flag : flags) {
         SCOPED_TRACE(flag.word);
         const HostChar* text = nullptr;
-        ASSERT_EQ(CallSlot(generator.get(), 22, &text, flag.word), JWT_OK);
+        ASSERT_EQ(CallSlot(generator.get(), kGenerateToken, &text, flag.word), JWT_OK);
         EXPECT_EQ(U8(text), *flag.expected);
     }
 }
@@ -526,9 +515,9 @@ TEST(TokenOutput, PayloadMembersAreSortedByName)
 
     const std::string payload = R"({"Zeta":1,"_u":true,"alpha":"x","aud":"a","exp":3,"iat":2,"iss":"i",)"
                                 R"("jti":"j","nbf":1,"obj":{"A":2,"a":[3,1],"b":1},"sub":"s"})";
-    EXPECT_EQ(Generate(generator.get(), false), std::string(R"({"typ":"JWT","alg":"HS256"}.)") + payload);
+    EXPECT_EQ(ExpectDump(generator.get()), std::string(R"({"typ":"JWT","alg":"HS256"}.)") + payload);
 
-    const std::string token = Generate(generator.get(), true);
+    const std::string token = ExpectEncoded(generator.get());
     TokenParts parts;
     ASSERT_TRUE(SplitToken(token, &parts));
     EXPECT_EQ(parts.payload, Base64UrlEncode(payload));
@@ -566,9 +555,9 @@ void MakeTokensOfAFourMebibyteClaim()
     ASSERT_EQ(generator->SetAlgorithm(JWT::JWT_ALGORITHM_HS512), JWT_OK);
 
     const std::string payload = R"({"sub":")" + value + R"("})";
-    EXPECT_EQ(Generate(generator.get(), false), std::string(R"({"typ":"JWT","alg":"HS512"}.)") + payload);
+    EXPECT_EQ(ExpectDump(generator.get()), std::string(R"({"typ":"JWT","alg":"HS512"}.)") + payload);
 
-    const std::string token = Generate(generator.get(), true);
+    const std::string token = ExpectEncoded(generator.get());
     TokenParts parts;
     ASSERT_TRUE(SplitToken(token, &parts));
     EXPECT_EQ(parts.payload, Base64UrlEncode(payload));
@@ -577,7 +566,7 @@ void MakeTokensOfAFourMebibyteClaim()
     // And with a PEM key.
     ASSERT_EQ(generator->SetKey(H(ReadTestKey("rsa2048_pkcs8.pem")).c_str()), JWT_OK);
     ASSERT_EQ(generator->SetAlgorithm(JWT::JWT_ALGORITHM_RS256), JWT_OK);
-    ExpectValidSignature(Generate(generator.get(), true), kSignings[3]);
+    ExpectValidSignature(ExpectEncoded(generator.get()), kSignings[3]);
 }
 
 // The payload's text: JSON escapes where JSON needs them and nowhere else,
@@ -591,8 +580,8 @@ TEST(TokenOutput, PayloadTextIsCompactJson)
               JWT_OK);
     const std::string payload = R"({"arr":[],"big":1.0000000000000001e300,"f":false,"int":-42,"n":null,"neg":-0.0,)"
                                 R"("obj":{},"r":1.5,"s":"a/b\"c\\d\n\t\u0001","tiny":9.9999999999999995e-8,"two":2.0})";
-    EXPECT_EQ(Generate(generator.get(), false), R"({"alg":"none"}.)" + payload);
-    EXPECT_EQ(Generate(generator.get(), true), "eyJhbGciOiJub25lIn0." + Base64UrlEncode(payload) + ".");
+    EXPECT_EQ(ExpectDump(generator.get()), R"({"alg":"none"}.)" + payload);
+    EXPECT_EQ(ExpectEncoded(generator.get()), "eyJhbGciOiJub25lIn0." + Base64UrlEncode(payload) + ".");
 }
 
 // Nothing in the output is bounded by a fixed buffer or the stack.
@@ -613,12 +602,12 @@ TEST(TokenOutput, NonAsciiClaimFailsOnlyTheDump)
     const std::string beforeText = U8(before);
 
     ASSERT_EQ(generator->AddClaim(H(R"({"name":"caf\u00e9"})").c_str()), JWT_OK);
-    const HostChar* dump = kUntouched;
+    const HostChar* dump = kUntouchedText;
     EXPECT_EQ(generator->GenerateToken(&dump, false), JWT_ERR_TEXT);
-    EXPECT_EQ(dump, kUntouched);
+    EXPECT_EQ(dump, kUntouchedText);
     EXPECT_EQ(U8(before), beforeText);
 
-    const std::string token = Generate(generator.get(), true);
+    const std::string token = ExpectEncoded(generator.get());
     TokenParts parts;
     ASSERT_TRUE(SplitToken(token, &parts));
     std::string payload;
@@ -635,7 +624,8 @@ TEST(TokenOutput, NullOutPointerIsRefusedAndTheLastTextStays)
     ASSERT_EQ(generator->GenerateToken(&last, false), JWT_OK);
     const std::string lastText = U8(last);
     for (int32_t word : {0, 1}) {
-        EXPECT_EQ(CallSlot(generator.get(), 22, static_cast<const HostChar**>(nullptr), word), JWT_ERR_INVALID);
+        EXPECT_EQ(CallSlot(generator.get(), kGenerateToken, static_cast<const HostChar**>(nullptr), word),
+                  JWT_ERR_INVALID);
         EXPECT_EQ(U8(last), lastText);
     }
 }

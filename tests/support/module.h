@@ -9,13 +9,10 @@
 #include <memory>
 #include <string>
 
-#include <jwtgen/jwtgen.h>
+#include "support/slots.h"
 
 namespace jwtgen_test {
 
-using JWT::Boolean;
-using JWT::HostChar;
-using JWT::IJWTGenerator;
 using HostString = std::basic_string<HostChar>;
 
 // The module loaded once for the whole test program.
@@ -52,20 +49,6 @@ HostString H(const std::string& utf8);
 // UTF-8 of a host text (the host's own view of what it received); lone
 // surrogates become U+FFFD.
 std::string U8(const HostChar* text);
-
-// Calls slot `slot` of the generator's table directly, with the raw
-// argument words a host written in another language would pass.
-template <typename... Args>
-int32_t CallSlot(IJWTGenerator* generator, int slot, Args... args)
-{
-#if defined(_WIN32)
-    using Fn = int32_t(__stdcall*)(IJWTGenerator*, Args...);
-#else
-    using Fn = int32_t (*)(IJWTGenerator*, Args...);
-#endif
-    void** table = *reinterpret_cast<void***>(generator);
-    return reinterpret_cast<Fn>(table[slot])(generator, args...);
-}
 
 } // namespace jwtgen_test
 

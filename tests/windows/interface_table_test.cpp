@@ -34,24 +34,24 @@ TEST(InterfaceTable, OverloadsReachTheirPositions)
     Boolean boolean = Boolean::False;
     bool flag = false;
 
-    EXPECT_EQ(generator->AddClaim(name, true), RecordedStatus(14, Word(name), 1));
-    EXPECT_EQ(generator->AddClaim(name, false), RecordedStatus(14, Word(name), 0));
-    EXPECT_EQ(generator->AddClaim(name, Boolean::True), RecordedStatus(14, Word(name), 1));
-    EXPECT_EQ(generator->AddClaim(name, 1), RecordedStatus(15, Word(name), 1));
-    EXPECT_EQ(generator->AddClaim(name, value), RecordedStatus(16, Word(name), Word(value)));
-    EXPECT_EQ(generator->AddClaim(value), RecordedStatus(17, Word(value)));
+    EXPECT_EQ(generator->AddClaim(name, true), RecordedStatus(kAddBoolean, Word(name), 1));
+    EXPECT_EQ(generator->AddClaim(name, false), RecordedStatus(kAddBoolean, Word(name), 0));
+    EXPECT_EQ(generator->AddClaim(name, Boolean::True), RecordedStatus(kAddBoolean, Word(name), 1));
+    EXPECT_EQ(generator->AddClaim(name, 1), RecordedStatus(kAddInteger, Word(name), 1));
+    EXPECT_EQ(generator->AddClaim(name, value), RecordedStatus(kAddText, Word(name), Word(value)));
+    EXPECT_EQ(generator->AddClaim(value), RecordedStatus(kAddJson, Word(value)));
 
-    EXPECT_EQ(generator->GetClaim(name, &boolean), RecordedStatus(18, Word(&boolean), Word(name)));
-    EXPECT_EQ(static_cast<int32_t>(boolean), kReplyWord + 18);
-    EXPECT_EQ(RecordedPosition(generator->GetClaim(name, &flag)), 18);
+    EXPECT_EQ(generator->GetClaim(name, &boolean), RecordedStatus(kGetBoolean, Word(&boolean), Word(name)));
+    EXPECT_EQ(static_cast<int32_t>(boolean), kReplyWord + kGetBoolean);
+    EXPECT_EQ(RecordedPosition(generator->GetClaim(name, &flag)), kGetBoolean);
     EXPECT_FALSE(flag) << "the bool is written only when the call returns JWT_OK";
-    EXPECT_EQ(generator->GetClaim(name, static_cast<bool*>(nullptr)), RecordedStatus(18, 0, Word(name)));
-    EXPECT_EQ(generator->GetClaim(name, &integer), RecordedStatus(19, Word(&integer), Word(name)));
-    EXPECT_EQ(generator->GetClaim(name, &text), RecordedStatus(20, Word(&text), Word(name)));
+    EXPECT_EQ(generator->GetClaim(name, static_cast<bool*>(nullptr)), RecordedStatus(kGetBoolean, 0, Word(name)));
+    EXPECT_EQ(generator->GetClaim(name, &integer), RecordedStatus(kGetInteger, Word(&integer), Word(name)));
+    EXPECT_EQ(generator->GetClaim(name, &text), RecordedStatus(kGetText, Word(&text), Word(name)));
 
-    EXPECT_EQ(generator->GenerateToken(&text, true), RecordedStatus(22, Word(&text), 1));
-    EXPECT_EQ(generator->GenerateToken(&text, false), RecordedStatus(22, Word(&text), 0));
-    EXPECT_EQ(generator->Destroy(), RecordedStatus(27));
+    EXPECT_EQ(generator->GenerateToken(&text, true), RecordedStatus(kGenerateToken, Word(&text), 1));
+    EXPECT_EQ(generator->GenerateToken(&text, false), RecordedStatus(kGenerateToken, Word(&text), 0));
+    EXPECT_EQ(generator->Destroy(), RecordedStatus(kDestroy));
 }
 
 } // namespace

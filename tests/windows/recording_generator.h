@@ -9,12 +9,9 @@
 
 #include <stdint.h>
 
-#include <jwtgen/jwtgen.h>
+#include "support/slots.h"
 
 namespace jwtgen_test {
-
-using JWT::Boolean;
-using JWT::HostChar;
 
 // The argument words as the callee received them.
 inline uint32_t Word(const void* pointer) { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(pointer)); }
@@ -45,58 +42,64 @@ inline const HostChar* ReplyText(int position)
 
 class RecordingGenerator final : public JWT::IJWTGenerator {
 public:
-    int32_t JWTGEN_CALL SetSubject(const HostChar* subject) override { return In(0, subject); }
-    int32_t JWTGEN_CALL GetSubject(const HostChar** subject) override { return Out(1, subject); }
-    int32_t JWTGEN_CALL SetIssuer(const HostChar* issuer) override { return In(2, issuer); }
-    int32_t JWTGEN_CALL GetIssuer(const HostChar** issuer) override { return Out(3, issuer); }
-    int32_t JWTGEN_CALL SetAudience(const HostChar* audience) override { return In(4, audience); }
-    int32_t JWTGEN_CALL GetAudience(const HostChar** audience) override { return Out(5, audience); }
-    int32_t JWTGEN_CALL SetExpiration(int32_t value) override { return RecordedStatus(6, Word(value)); }
-    int32_t JWTGEN_CALL GetExpiration(int32_t* value) override { return Out(7, value); }
-    int32_t JWTGEN_CALL SetNotBefore(int32_t value) override { return RecordedStatus(8, Word(value)); }
-    int32_t JWTGEN_CALL GetNotBefore(int32_t* value) override { return Out(9, value); }
-    int32_t JWTGEN_CALL SetIssuedAt(int32_t value) override { return RecordedStatus(10, Word(value)); }
-    int32_t JWTGEN_CALL GetIssuedAt(int32_t* value) override { return Out(11, value); }
-    int32_t JWTGEN_CALL SetJWTId(const HostChar* id) override { return In(12, id); }
-    int32_t JWTGEN_CALL GetJWTId(const HostChar** id) override { return Out(13, id); }
+    int32_t JWTGEN_CALL SetSubject(const HostChar* subject) override { return In(kSetSubject, subject); }
+    int32_t JWTGEN_CALL GetSubject(const HostChar** subject) override { return Out(kGetSubject, subject); }
+    int32_t JWTGEN_CALL SetIssuer(const HostChar* issuer) override { return In(kSetIssuer, issuer); }
+    int32_t JWTGEN_CALL GetIssuer(const HostChar** issuer) override { return Out(kGetIssuer, issuer); }
+    int32_t JWTGEN_CALL SetAudience(const HostChar* audience) override { return In(kSetAudience, audience); }
+    int32_t JWTGEN_CALL GetAudience(const HostChar** audience) override { return Out(kGetAudience, audience); }
+    int32_t JWTGEN_CALL SetExpiration(int32_t value) override { return RecordedStatus(kSetExpiration, Word(value)); }
+    int32_t JWTGEN_CALL GetExpiration(int32_t* value) override { return Out(kGetExpiration, value); }
+    int32_t JWTGEN_CALL SetNotBefore(int32_t value) override { return RecordedStatus(kSetNotBefore, Word(value)); }
+    int32_t JWTGEN_CALL GetNotBefore(int32_t* value) override { return Out(kGetNotBefore, value); }
+    int32_t JWTGEN_CALL SetIssuedAt(int32_t value) override { return RecordedStatus(kSetIssuedAt, Word(value)); }
+    int32_t JWTGEN_CALL GetIssuedAt(int32_t* value) override { return Out(kGetIssuedAt, value); }
+    int32_t JWTGEN_CALL SetJWTId(const HostChar* id) override { return In(kSetJWTId, id); }
+    int32_t JWTGEN_CALL GetJWTId(const HostChar** id) override { return Out(kGetJWTId, id); }
 
     using IJWTGenerator::AddClaim;
     using IJWTGenerator::GetClaim;
     using IJWTGenerator::GenerateToken;
     int32_t JWTGEN_CALL AddClaim(const HostChar* name, Boolean value) override
     {
-        return RecordedStatus(14, Word(name), Word(value));
+        return RecordedStatus(kAddBoolean, Word(name), Word(value));
     }
     int32_t JWTGEN_CALL AddClaim(const HostChar* name, int32_t value) override
     {
-        return RecordedStatus(15, Word(name), Word(value));
+        return RecordedStatus(kAddInteger, Word(name), Word(value));
     }
     int32_t JWTGEN_CALL AddClaim(const HostChar* name, const HostChar* value) override
     {
-        return RecordedStatus(16, Word(name), Word(value));
+        return RecordedStatus(kAddText, Word(name), Word(value));
     }
-    int32_t JWTGEN_CALL AddClaim(const HostChar* claimsJson) override { return In(17, claimsJson); }
-    int32_t JWTGEN_CALL GetClaim(const HostChar* name, Boolean* value) override { return Out(18, value, name); }
-    int32_t JWTGEN_CALL GetClaim(const HostChar* name, int32_t* value) override { return Out(19, value, name); }
+    int32_t JWTGEN_CALL AddClaim(const HostChar* claimsJson) override { return In(kAddJson, claimsJson); }
+    int32_t JWTGEN_CALL GetClaim(const HostChar* name, Boolean* value) override
+    {
+        return Out(kGetBoolean, value, name);
+    }
+    int32_t JWTGEN_CALL GetClaim(const HostChar* name, int32_t* value) override
+    {
+        return Out(kGetInteger, value, name);
+    }
     int32_t JWTGEN_CALL GetClaim(const HostChar* name, const HostChar** value) override
     {
-        return Out(20, value, name);
+        return Out(kGetText, value, name);
     }
-    int32_t JWTGEN_CALL DeleteClaim(const HostChar* name) override { return In(21, name); }
+    int32_t JWTGEN_CALL DeleteClaim(const HostChar* name) override { return In(kDeleteClaim, name); }
     int32_t JWTGEN_CALL GenerateToken(const HostChar** token, Boolean encoded) override
     {
         if (token != nullptr)
-            *token = ReplyText(22);
-        return RecordedStatus(22, Word(token), Word(encoded));
+            *token = ReplyText(kGenerateToken);
+        return RecordedStatus(kGenerateToken, Word(token), Word(encoded));
     }
-    int32_t JWTGEN_CALL SetKey(const HostChar* key) override { return In(23, key); }
-    int32_t JWTGEN_CALL GetKey(const HostChar** key) override { return Out(24, key); }
-    int32_t JWTGEN_CALL SetAlgorithm(int32_t code) override { return RecordedStatus(25, Word(code)); }
-    int32_t JWTGEN_CALL GetAlgorithm(int32_t* code) override { return Out(26, code); }
+    int32_t JWTGEN_CALL SetKey(const HostChar* key) override { return In(kSetKey, key); }
+    int32_t JWTGEN_CALL GetKey(const HostChar** key) override { return Out(kGetKey, key); }
+    int32_t JWTGEN_CALL SetAlgorithm(int32_t code) override { return RecordedStatus(kSetAlgorithm, Word(code)); }
+    int32_t JWTGEN_CALL GetAlgorithm(int32_t* code) override { return Out(kGetAlgorithm, code); }
     int32_t JWTGEN_CALL Destroy() override
     {
         delete this;
-        return RecordedStatus(27);
+        return RecordedStatus(kDestroy);
     }
 
 private:

@@ -8,62 +8,9 @@
 #include <gtest/gtest.h>
 
 #include "recording_generator.h"
-#include "support/module.h"
+#include "support/slots.h"
 
 namespace jwtgen_test {
-
-// The argument kinds of each position, in table order.
-enum class Shape {
-    Text,          // host text
-    TextOut,       // text out
-    Integer,       // integer
-    IntegerOut,    // integer out
-    NameBoolean,   // host text, boolean
-    NameInteger,   // host text, integer
-    NameText,      // host text, host text
-    NameBooleanOut,
-    NameIntegerOut,
-    NameTextOut,
-    TextOutBoolean, // text out, boolean
-    None,
-};
-
-struct SlotShape {
-    int position;
-    const char* operation;
-    Shape shape;
-};
-
-inline const SlotShape kTable[] = {
-    {0, "SetSubject", Shape::Text},
-    {1, "GetSubject", Shape::TextOut},
-    {2, "SetIssuer", Shape::Text},
-    {3, "GetIssuer", Shape::TextOut},
-    {4, "SetAudience", Shape::Text},
-    {5, "GetAudience", Shape::TextOut},
-    {6, "SetExpiration", Shape::Integer},
-    {7, "GetExpiration", Shape::IntegerOut},
-    {8, "SetNotBefore", Shape::Integer},
-    {9, "GetNotBefore", Shape::IntegerOut},
-    {10, "SetIssuedAt", Shape::Integer},
-    {11, "GetIssuedAt", Shape::IntegerOut},
-    {12, "SetJWTId", Shape::Text},
-    {13, "GetJWTId", Shape::TextOut},
-    {14, "AddClaim(name, boolean)", Shape::NameBoolean},
-    {15, "AddClaim(name, integer)", Shape::NameInteger},
-    {16, "AddClaim(name, text)", Shape::NameText},
-    {17, "AddClaim(JSON)", Shape::Text},
-    {18, "GetClaim(name, boolean out)", Shape::NameBooleanOut},
-    {19, "GetClaim(name, integer out)", Shape::NameIntegerOut},
-    {20, "GetClaim(name, text out)", Shape::NameTextOut},
-    {21, "DeleteClaim", Shape::Text},
-    {22, "GenerateToken", Shape::TextOutBoolean},
-    {23, "SetKey", Shape::Text},
-    {24, "GetKey", Shape::TextOut},
-    {25, "SetAlgorithm", Shape::Integer},
-    {26, "GetAlgorithm", Shape::IntegerOut},
-    {27, "Destroy", Shape::None},
-};
 
 // Checks one raw call's result and reply.
 inline void ExpectReached(int position, int32_t status, uint32_t first, uint32_t second)
@@ -78,10 +25,10 @@ inline void ExpectEverySlotReached(JWT::IJWTGenerator* generator)
 {
     // Distinct argument words for every position: a text of its own, a
     // negative integer, and a boolean word that is true only as 32 bits.
-    static HostChar texts[28][2][4];
-    for (const SlotShape& entry : kTable) {
-        SCOPED_TRACE(testing::Message() << "position " << entry.position << ", " << entry.operation);
-        const int p = entry.position;
+    static HostChar texts[kSlotCount][2][4];
+    for (const SlotShape& entry : kSlots) {
+        SCOPED_TRACE(testing::Message() << "position " << entry.slot << ", " << entry.operation);
+        const int p = entry.slot;
         const HostChar* text = texts[p][0];
         const HostChar* second = texts[p][1];
         const int32_t integer = -(p * 65537 + 3);

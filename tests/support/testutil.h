@@ -1,0 +1,48 @@
+// What the suites share on top of the loaded module: the text GenerateToken
+// hands out (the readable dump, the encoded token, the claims they carry)
+// and values that show an out-parameter was left alone.
+//
+// A refused call comes back as the text "status N", which no token or dump
+// can equal, so a comparison with the expected text fails and names the
+// status. The Expect forms also count the refusal as a failure, for the
+// tests where equal results could both be refusals.
+#ifndef JWTGEN_TESTS_SUPPORT_TESTUTIL_H
+#define JWTGEN_TESTS_SUPPORT_TESTUTIL_H
+
+#include <stdint.h>
+
+#include <string>
+
+#include "support/module.h"
+#include "support/slots.h"
+
+namespace jwtgen_test {
+
+// Through the raw table with the flag word as given: the text handed out,
+// or "status N".
+std::string Generated(IJWTGenerator* generator, int32_t flag);
+
+// The readable dump (flag word 0) and the encoded token (flag word 1).
+std::string Dump(IJWTGenerator* generator);
+std::string Encoded(IJWTGenerator* generator);
+std::string ExpectDump(IJWTGenerator* generator);
+std::string ExpectEncoded(IJWTGenerator* generator);
+
+// The claims half of the readable dump of a generator without a key (the
+// header {"alg":"none"} and its full stop cut off); another header comes
+// back as "unexpected dump: ...".
+std::string Claims(IJWTGenerator* generator);
+std::string ExpectClaims(IJWTGenerator* generator);
+
+// The claims as stored, byte for byte, decoded from the encoded token's
+// payload segment (ASCII whatever the claims hold); a refusal or a token
+// that does not decode is a failure and gives "".
+std::string ExpectPayloadBytes(IJWTGenerator* generator);
+
+// Written into an out-parameter before a call that must leave it alone.
+constexpr int32_t kUntouchedWord = 0x5A5A5A5A;
+inline const HostChar* const kUntouchedText = reinterpret_cast<const HostChar*>(uintptr_t{0x1});
+
+} // namespace jwtgen_test
+
+#endif
