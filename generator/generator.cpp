@@ -1,14 +1,12 @@
 #include "generator/generator.h"
 
-#include <new>
-
-#include "wrapper/gen_wrapper.h"
+#include "wrapper/implementation.h"
 
 namespace JWT {
 
 CJWTGenerator::CJWTGenerator() noexcept
 {
-    m_wrapper = new (std::nothrow) CJWTGenWrapper();
+    m_wrapper = NewImplementation();
 }
 
 int32_t CJWTGenerator::Destroy()

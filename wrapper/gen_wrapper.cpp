@@ -2,7 +2,10 @@
 
 #include <stdlib.h>
 
+#include <new>
+
 #include "text/host_text.h"
+#include "wrapper/implementation.h"
 
 namespace JWT {
 
@@ -15,6 +18,8 @@ CJWTGenWrapper::CJWTGenWrapper() noexcept
 }
 
 CJWTGenWrapper::~CJWTGenWrapper() = default;
+
+IJWTGenerator* NewImplementation() noexcept { return new (std::nothrow) CJWTGenWrapper(); }
 
 int32_t CJWTGenWrapper::Destroy()
 {
