@@ -10,7 +10,22 @@ set(CMAKE_C_COMPILER ${JWTGEN_MINGW_TRIPLE}-gcc-posix)
 set(CMAKE_CXX_COMPILER ${JWTGEN_MINGW_TRIPLE}-g++-posix)
 set(CMAKE_RC_COMPILER ${JWTGEN_MINGW_TRIPLE}-windres)
 
-set(CMAKE_FIND_ROOT_PATH /usr/${JWTGEN_MINGW_TRIPLE})
+# OpenSSL, Jansson and libjwt, built static for this target by
+# scripts/build-deps.sh mingw-i686 into a cache outside the clone.
+if(NOT JWTGEN_DEPS_PREFIX)
+    if(DEFINED ENV{JWTGEN_DEPS_PREFIX})
+        set(JWTGEN_DEPS_PREFIX $ENV{JWTGEN_DEPS_PREFIX})
+    elseif(DEFINED ENV{JWTGEN_DEPS_CACHE})
+        set(JWTGEN_DEPS_PREFIX $ENV{JWTGEN_DEPS_CACHE}/mingw-i686)
+    else()
+        set(JWTGEN_DEPS_PREFIX $ENV{HOME}/.cache/jwtgen-deps/mingw-i686)
+    endif()
+endif()
+set(JWTGEN_DEPS_PREFIX ${JWTGEN_DEPS_PREFIX} CACHE PATH "The MinGW dependency prefix (include/, lib/)")
+# The prefix is a link to a directory keyed by versions: find through it.
+get_filename_component(JWTGEN_DEPS_PREFIX_REAL ${JWTGEN_DEPS_PREFIX} REALPATH)
+
+set(CMAKE_FIND_ROOT_PATH ${JWTGEN_DEPS_PREFIX_REAL} /usr/${JWTGEN_MINGW_TRIPLE})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
