@@ -12,7 +12,7 @@ namespace JWT {
 
 int32_t CJWTGenWrapper::AddNumericClaim(const char* name, bool boolean, int32_t value)
 {
-    return MapLibraryResult(AddIntegerOrBoolean(m_token, name, boolean, value));
+    return MapClaimResult(AddIntegerOrBoolean(m_token, name, boolean, value), name, "");
 }
 
 int32_t CJWTGenWrapper::AddClaim(const HostChar* name, Boolean value)
@@ -43,7 +43,8 @@ int32_t CJWTGenWrapper::AddClaim(const HostChar* name, const HostChar* value)
         return JWT_ERR_NO_TOKEN;
     if (narrowName.result() == TextResult::NoMemory || narrowValue.result() == TextResult::NoMemory)
         return JWT_ERR_NO_MEMORY;
-    return MapLibraryResult(jwt_add_grant(m_token, narrowName.get(), narrowValue.get()));
+    return MapClaimResult(jwt_add_grant(m_token, narrowName.get(), narrowValue.get()), narrowName.get(),
+                          narrowValue.get());
 }
 
 int32_t CJWTGenWrapper::AddClaim(const HostChar* claimsJson)

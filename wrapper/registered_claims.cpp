@@ -17,7 +17,7 @@ int32_t CJWTGenWrapper::SetTextClaim(const char* name, const HostChar* value)
         return JWT_ERR_NO_TOKEN;
     if (narrow.result() == TextResult::NoMemory)
         return JWT_ERR_NO_MEMORY;
-    return MapLibraryResult(jwt_add_grant(m_token, name, narrow.get()));
+    return MapClaimResult(jwt_add_grant(m_token, name, narrow.get()), name, narrow.get());
 }
 
 int32_t CJWTGenWrapper::LookUp(const char* name, const void* out, CFoundClaim* found)
@@ -54,7 +54,7 @@ int32_t CJWTGenWrapper::SetIntegerClaim(const char* name, int32_t value)
 {
     if (m_token == nullptr)
         return JWT_ERR_NO_TOKEN;
-    return MapLibraryResult(AddIntegerOrBoolean(m_token, name, false, value));
+    return MapClaimResult(AddIntegerOrBoolean(m_token, name, false, value), name, "");
 }
 
 int32_t CJWTGenWrapper::GetIntegerClaim(const char* name, int32_t* value)

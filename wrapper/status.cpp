@@ -1,10 +1,28 @@
 #include "wrapper/status.h"
 
 #include <errno.h>
+#include <string.h>
 
 #include <jwtgen/jwtgen.h>
 
+#include "text/utf.h"
+
 namespace JWT {
+namespace {
+
+bool IsWellFormedUtf8(const char* text)
+{
+    const size_t size = strlen(text);
+    size_t index = 0;
+    uint32_t codePoint = 0;
+    while (index < size) {
+        if (!Utf::DecodeUtf8(text, size, &index, &codePoint))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
 
 int32_t MapLibraryResult(int result)
 {
@@ -18,6 +36,15 @@ int32_t MapLibraryResult(int result)
     default:
         return -result;
     }
+}
+
+int32_t MapClaimResult(int result, const char* name, const char* text)
+{
+    // Only a refusal is looked at again; the check runs on that path alone.
+    if (result == EINVAL && name != nullptr && name[0] != '\0' && text != nullptr && IsWellFormedUtf8(name) &&
+        IsWellFormedUtf8(text))
+        return JWT_ERR_NO_MEMORY;
+    return MapLibraryResult(result);
 }
 
 } // namespace JWT

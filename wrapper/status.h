@@ -10,6 +10,13 @@ namespace JWT {
 // other code n gives -n (ENOMEM: -12).
 int32_t MapLibraryResult(int result);
 
+// The same for storing a claim. The JSON layer refuses a name or a text
+// value (EINVAL) both when it is not well-formed UTF-8 and when its memory
+// runs out; for a name that is not empty and a text (give "" for a number
+// or boolean) that are both well-formed only the second is left, and it is
+// reported as JWT_ERR_NO_MEMORY.
+int32_t MapClaimResult(int result, const char* name, const char* text);
+
 } // namespace JWT
 
 #endif
