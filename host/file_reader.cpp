@@ -6,50 +6,134 @@
 
 #include <memory>
 
+#include "host/platform.h"
+#include "text/utf.h"
+
 namespace jwtgen_host {
 namespace {
 
+constexpr size_t kFirstBuffer = 4096;
+
 struct CloseFile {
-    void operator()(FILE* file) const { fclose(file); }
+    void operator()(FILE* file) const
+    {
+        if (file != stdin)
+            fclose(file);
+    }
 };
+
+// Bytes a sequence with this lead byte takes; 1 for a byte that cannot
+// lead one, which the decoder then refuses.
+size_t SequenceLength(unsigned char lead)
+{
+    if (lead >= 0xC2 && lead <= 0xDF)
+        return 2;
+    if (lead >= 0xE0 && lead <= 0xEF)
+        return 3;
+    if (lead >= 0xF0 && lead <= 0xF4)
+        return 4;
+    return 1;
+}
+
+// Checks the bytes from *checked up to used as UTF-8 without NUL, and
+// reports the first fault in the file's order. A sequence cut by the end
+// of what has been read waits for the next round unless atEnd. *checked
+// moves past what has been checked.
+ReadStatus CheckText(const char* bytes, size_t used, bool atEnd, size_t* checked, ReadProblem* problem)
+{
+    while (*checked < used) {
+        const size_t length = SequenceLength(static_cast<unsigned char>(bytes[*checked]));
+        if (!atEnd && used - *checked < length)
+            break;
+        const size_t start = *checked;
+        uint32_t codePoint = 0;
+        if (!JWT::Utf::DecodeUtf8(bytes, used, checked, &codePoint)) {
+            problem->offset = start;
+            return ReadStatus::NotUtf8;
+        }
+        if (codePoint == 0) {
+            problem->offset = start;
+            return ReadStatus::NulByte;
+        }
+    }
+    return ReadStatus::Ok;
+}
 
 } // namespace
 
-bool ReadWholeFile(const std::string& path, SecretBuffer<char>* contents, std::string* reason)
+ReadStatus ReadTextFile(const std::string& path, SecretBuffer<char>* contents, ReadProblem* problem)
 {
     errno = 0;
-    std::unique_ptr<FILE, CloseFile> file(fopen(path.c_str(), "rb"));
+    const bool standardInput = path == "-";
+    std::unique_ptr<FILE, CloseFile> file(standardInput ? OpenStandardInput() : OpenFileForReading(path));
     if (!file) {
-        *reason = errno != 0 ? strerror(errno) : "cannot be opened";
-        return false;
+        problem->reason = errno != 0 ? strerror(errno) : "cannot be opened";
+        return ReadStatus::Unreadable;
     }
     // No stdio buffer of its own, so the only copies of the bytes are ours.
     setvbuf(file.get(), nullptr, _IONBF, 0);
 
     SecretBuffer<char> buffer;
+    if (!buffer.Resize(kFirstBuffer))
+        return ReadStatus::NoMemory;
     size_t used = 0;
-    if (!buffer.Resize(4096)) {
-        *reason = "out of memory";
-        return false;
-    }
+    size_t checked = 0;
     for (;;) {
-        if (used == buffer.size() && !buffer.Resize(buffer.size() * 2)) {
-            *reason = "out of memory";
-            return false;
+        // One byte past the limit tells a file at the limit from a larger one.
+        if (used == buffer.size()) {
+            if (used > kMaxFileBytes)
+                return ReadStatus::TooLarge;
+            const size_t grown = used * 2 > kMaxFileBytes + 1 ? kMaxFileBytes + 1 : used * 2;
+            if (!buffer.Resize(grown))
+                return ReadStatus::NoMemory;
         }
+        errno = 0;
         const size_t got = fread(buffer.data() + used, 1, buffer.size() - used, file.get());
         used += got;
-        if (got == 0) {
-            if (ferror(file.get())) {
-                *reason = errno != 0 ? strerror(errno) : "read error";
-                return false;
-            }
-            break;
+        if (used > kMaxFileBytes)
+            return ReadStatus::TooLarge;
+        if (got == 0 && ferror(file.get())) {
+            problem->reason = errno != 0 ? strerror(errno) : "read error";
+            return ReadStatus::Unreadable;
         }
+        const bool atEnd = got == 0;
+        const ReadStatus status = CheckText(buffer.data(), used, atEnd, &checked, problem);
+        if (status != ReadStatus::Ok)
+            return status;
+        if (atEnd)
+            break;
     }
     buffer.Truncate(used);
     *contents = std::move(buffer);
-    return true;
+    return ReadStatus::Ok;
+}
+
+std::string DisplayPath(const std::string& path)
+{
+    return path == "-" ? std::string("standard input") : path;
+}
+
+std::string DescribeReadProblem(const std::string& subject, const std::string& path, ReadStatus status,
+    const ReadProblem& problem)
+{
+    const std::string where = path == "-" ? subject + " on standard input" : subject + " " + path;
+    switch (status) {
+    case ReadStatus::Unreadable:
+        return "cannot read " + where + ": " + problem.reason;
+    case ReadStatus::TooLarge:
+        return where + " is larger than " + kMaxFileSizeText + ", the most jwtgen reads from a file; "
+            "no key or claims text is that large";
+    case ReadStatus::NulByte:
+        return where + " holds a NUL byte (at byte " + std::to_string(problem.offset)
+            + "); it must be text, which the module takes NUL-terminated";
+    case ReadStatus::NotUtf8:
+        return where + " is not UTF-8 text (an ill-formed sequence at byte " + std::to_string(problem.offset)
+            + ")";
+    case ReadStatus::Ok:
+    case ReadStatus::NoMemory:
+        break;
+    }
+    return where + " cannot be read";
 }
 
 } // namespace jwtgen_host

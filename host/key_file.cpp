@@ -1,19 +1,19 @@
 #include "host/key_file.h"
 
-#include <string.h>
-
-#include "host/file_reader.h"
-
 namespace jwtgen_host {
 
-bool LoadKeyFile(const std::string& path, bool stripLineEnd, SecretBuffer<HostChar>* key,
+ReadStatus LoadKeyFile(const std::string& path, bool stripLineEnd, SecretBuffer<HostChar>* key,
     std::string* error)
 {
     SecretBuffer<char> bytes;
-    std::string reason;
-    if (!ReadWholeFile(path, &bytes, &reason)) {
-        *error = "cannot read key file " + path + ": " + reason + "; give a readable file to --key-file";
-        return false;
+    ReadProblem problem;
+    const ReadStatus status = ReadTextFile(path, &bytes, &problem);
+    if (status == ReadStatus::NoMemory)
+        return status;
+    if (status != ReadStatus::Ok) {
+        *error = DescribeReadProblem("key file", path, status, problem)
+            + "; give --key-file a PEM private key or a UTF-8 secret";
+        return status;
     }
     size_t size = bytes.size();
     if (stripLineEnd && size > 0 && bytes.data()[size - 1] == '\n') {
@@ -22,19 +22,13 @@ bool LoadKeyFile(const std::string& path, bool stripLineEnd, SecretBuffer<HostCh
             --size;
     }
     if (size == 0) {
-        *error = "key file " + path + " is empty; give a file that holds the key";
-        return false;
+        *error = "key file " + DisplayPath(path) + " is empty; give a file that holds the key";
+        return ReadStatus::Unreadable;
     }
-    // The module takes NUL-terminated text: a NUL would silently cut the key.
-    if (memchr(bytes.data(), 0, size) != nullptr) {
-        *error = "key file " + path + " holds a NUL byte; the key must be text (a PEM key or a text secret)";
-        return false;
-    }
-    if (!Utf8ToSecretHost(bytes.data(), size, key)) {
-        *error = "key file " + path + " is not UTF-8 text; give a PEM key or a UTF-8 secret";
-        return false;
-    }
-    return true;
+    // Checked as UTF-8 while it was read, so only memory can fail here.
+    if (!Utf8ToSecretHost(bytes.data(), size, key))
+        return ReadStatus::NoMemory;
+    return ReadStatus::Ok;
 }
 
 } // namespace jwtgen_host

@@ -12,11 +12,13 @@
 #include <jwtgen/jwtgen.h>
 
 #include "host/exit_codes.h"
+#include "host/claims_json.h"
 #include "host/file_reader.h"
 #include "host/host_text.h"
 #include "host/key_file.h"
 #include "host/module_loader.h"
 #include "host/options.h"
+#include "host/platform.h"
 #include "host/token_builder.h"
 
 namespace jwtgen_host {
@@ -28,37 +30,51 @@ int Fail(int code, const std::string& message)
     return code;
 }
 
-// Replaces every --json @FILE by the file's text.
-bool ReadClaimFiles(Options* options, std::string* error)
+// Thrown where memory runs out, so that every way there exits 4.
+void NoMemory() { throw std::bad_alloc(); }
+
+// Replaces every --json @FILE by the file's text, and checks every claims
+// JSON before the module sees it.
+bool ReadClaims(Options* options, std::string* error)
 {
     for (ClaimOption& claim : options->claims) {
-        if (claim.kind != ClaimKind::JsonFile)
-            continue;
-        SecretBuffer<char> bytes;
-        std::string reason;
-        if (!ReadWholeFile(claim.text, &bytes, &reason)) {
-            *error = "cannot read claims file " + claim.text + ": " + reason + "; give a readable file to --json @";
+        std::string where = claim.option;
+        if (claim.kind == ClaimKind::JsonFile) {
+            SecretBuffer<char> bytes;
+            ReadProblem problem;
+            const ReadStatus status = ReadTextFile(claim.text, &bytes, &problem);
+            if (status == ReadStatus::NoMemory)
+                NoMemory();
+            if (status != ReadStatus::Ok) {
+                *error = DescribeReadProblem("claims file", claim.text, status, problem)
+                    + "; give --json @ a file of JSON text";
+                return false;
+            }
+            where += " @" + claim.text;
+            claim.kind = ClaimKind::Json;
+            claim.text.assign(bytes.data(), bytes.size());
+        }
+        std::string problem;
+        if (claim.kind == ClaimKind::Json && !CheckClaimsJson(claim.text, &problem)) {
+            *error = where + ": " + problem + "; give one JSON object of claims, such as {\"role\":\"ops\"}";
             return false;
         }
-        size_t units = 0;
-        if (memchr(bytes.data(), 0, bytes.size()) != nullptr || !MeasureUtf8(bytes.data(), bytes.size(), &units)) {
-            *error = "claims file " + claim.text + " is not UTF-8 text; give a file of JSON text to --json @";
-            return false;
-        }
-        claim.kind = ClaimKind::Json;
-        claim.text.assign(bytes.data(), bytes.size());
     }
     return true;
 }
 
+// The key as host text, from where the options say; exits are the caller's.
 bool LoadKey(const Options& options, SecretBuffer<JWT::HostChar>* key, std::string* error)
 {
-    if (!options.keyFile.empty()) {
+    if (options.keySource == KeySource::File) {
         const bool stripLineEnd = options.algorithm->key == KeyKind::Secret && !options.keepNewline;
-        return LoadKeyFile(options.keyFile, stripLineEnd, key, error);
+        const ReadStatus status = LoadKeyFile(options.keyFile, stripLineEnd, key, error);
+        if (status == ReadStatus::NoMemory)
+            NoMemory();
+        return status == ReadStatus::Ok;
     }
     if (options.secret != nullptr && !Utf8ToSecretHost(options.secret, strlen(options.secret), key))
-        throw std::bad_alloc();
+        NoMemory();
     return true;
 }
 
@@ -92,7 +108,7 @@ int Run(int argc, char** argv)
         return kExitUsage;
     }
 
-    if (!ReadClaimFiles(&options, &error))
+    if (!ReadClaims(&options, &error))
         return Fail(kExitUsage, error);
     SecretBuffer<JWT::HostChar> key;
     if (!LoadKey(options, &key, &error))
@@ -118,34 +134,15 @@ int Run(int argc, char** argv)
     return WriteLine(text);
 }
 
-int RunGuarded(int argc, char** argv)
+} // namespace
+
+int RunCommandLine(int argc, char** argv)
 {
     try {
         return Run(argc, argv);
     } catch (const std::bad_alloc&) {
-        return Fail(kExitOutput, "out of memory");
+        return Fail(kExitOutput, "out of memory; free some memory and try again");
     }
 }
 
-} // namespace
 } // namespace jwtgen_host
-
-#if defined(_WIN32)
-// The command line as UTF-16, made UTF-8 like everywhere else.
-int wmain(int argc, wchar_t** wargv)
-{
-    std::unique_ptr<std::string[]> text(new std::string[static_cast<size_t>(argc)]);
-    std::unique_ptr<char*[]> argv(new char*[static_cast<size_t>(argc) + 1]);
-    for (int i = 0; i < argc; ++i) {
-        text[i] = jwtgen_host::HostToUtf8(wargv[i]);
-        argv[i] = &text[i][0];
-    }
-    argv[argc] = nullptr;
-    const int code = jwtgen_host::RunGuarded(argc, argv.get());
-    for (int i = 0; i < argc; ++i)
-        jwtgen_host::WipeMemory(&text[i][0], text[i].size());
-    return code;
-}
-#else
-int main(int argc, char** argv) { return jwtgen_host::RunGuarded(argc, argv); }
-#endif

@@ -1,6 +1,6 @@
 // Loading the jwtgen module at run time and finding its factory by name,
-// as any host does: dlopen/dlsym here, LoadLibraryW/GetProcAddress under
-// Windows. Nothing else in the command knows which platform it is on.
+// as any host does, through the platform seam (host/platform.h); and where
+// the module is looked for when the user names none.
 #ifndef JWTGEN_HOST_MODULE_LOADER_H
 #define JWTGEN_HOST_MODULE_LOADER_H
 

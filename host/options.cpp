@@ -405,6 +405,14 @@ bool Parser::NamesIssuedAt() const
 
 bool Parser::Finish(std::string* error)
 {
+    int readers = m_options->keyFile == "-" ? 1 : 0;
+    for (const ClaimOption& claim : m_options->claims)
+        readers += claim.kind == ClaimKind::JsonFile && claim.text == "-" ? 1 : 0;
+    if (readers > 1) {
+        *error = "standard input is named twice (--key-file - or --json @-); it can be read once, so give a "
+            "file to all but one of them";
+        return false;
+    }
     if (m_options->algorithm->key == KeyKind::None && m_options->keySource != KeySource::None) {
         *error = "a key is given, but --alg is none, which signs nothing; give --alg HS256 or another "
             "algorithm that uses the key";

@@ -359,7 +359,8 @@ protected:
         m_nul = m_dir.File("nul", std::string("abc\0def", 7));
         m_latin1 = m_dir.File("latin1", "caf\xE9");
         m_bom = m_dir.File("bom", "\xEF\xBB\xBF");
-        m_badJson = m_dir.File("bad.json", "{\"a\":1,\"a\":2}");
+        m_badJson = m_dir.File("bad.json", "{\n  \"a\": 1,\n  \"a\": 2\n}\n");
+        m_large = m_dir.File("large", std::string(16 * 1024 * 1024 + 1, 'a'));
     }
 
     void ExpectFailure(const FailureCase& c, int exitCode)
@@ -378,6 +379,7 @@ protected:
     std::string m_latin1;
     std::string m_bom;
     std::string m_badJson;
+    std::string m_large;
 };
 
 TEST_F(JwtgenFailures, BadOptionsAndUnreadableFilesAreUsageErrors)
@@ -409,8 +411,18 @@ TEST_F(JwtgenFailures, BadOptionsAndUnreadableFilesAreUsageErrors)
         {{"--sub", "\xFF"}, "not valid UTF-8"},
         {{"-P", "a=\xC0\xAF"}, "not valid UTF-8"},
         {{"--json", "@"}, "needs a file name"},
+        {{"--json", "not json"}, "--json: line 1, column 3: invalid token near 'not'"},
+        {{"--json", "{\"a\":1,\n\"b\":}"}, "--json: line 2, column 5: "},
+        {{"--json", "[1]"}, "--json: the JSON text is an array, not an object of claims"},
+        {{"--json", "\"sub\""}, "the JSON text is a string, not an object"},
+        {{"--json", ""}, "--json: line 1, column 0: "},
+        {{"--json", "{\"a\":\"\\u0000\"}"}, "\\u0000 is not allowed"},
+        {{"--json", std::string(100000, '[')}, "maximum parsing depth reached"},
+        {{"--json", "{} {}"}, "end of file expected"},
+        {{"--json", "@" + m_badJson}, "--json @" + m_badJson + ": line 3, column 5: duplicate object key"},
         {{"--json", "@/nonexistent/claims.json"}, "cannot read claims file /nonexistent/claims.json"},
-        {{"--json", "@" + m_nul}, "claims file " + m_nul + " is not UTF-8 text"},
+        {{"--json", "@" + m_nul}, "claims file " + m_nul + " holds a NUL byte (at byte 3)"},
+        {{"--json", "@" + m_latin1}, "claims file " + m_latin1 + " is not UTF-8 text (an ill-formed sequence at byte 3)"},
         {{"--alg", "none", "--secret", "s"}, "--alg is none"},
         {{"--alg", "none", "--key-file", m_empty}, "--alg is none"},
         {{"--no-iat", "--iat", "5"}, "--no-iat and --iat are both given"},
@@ -424,6 +436,11 @@ TEST_F(JwtgenFailures, BadOptionsAndUnreadableFilesAreUsageErrors)
         {{"--alg", "HS256", "--key-file", m_empty}, "key file " + m_empty + " is empty"},
         {{"--alg", "HS256", "--key-file", m_nul}, "key file " + m_nul + " holds a NUL byte"},
         {{"--alg", "HS256", "--key-file", m_latin1}, "key file " + m_latin1 + " is not UTF-8"},
+        {{"--alg", "HS256", "--key-file", "/dev/zero"}, "key file /dev/zero holds a NUL byte (at byte 0)"},
+        {{"--alg", "HS256", "--key-file", "/dev/urandom"}, "key file /dev/urandom "},
+        {{"--alg", "HS256", "--key-file", m_large}, "key file " + m_large + " is larger than 16 MiB"},
+        {{"--alg", "none", "--json", "@" + m_large}, "claims file " + m_large + " is larger than 16 MiB"},
+        {{"--key-file", "-", "--json", "@-"}, "standard input is named twice"},
         {{"--module", "/nonexistent/libjwtgen.so", "--bogus"}, "unknown option --bogus"},
     };
     for (const FailureCase& c : cases)
@@ -441,10 +458,6 @@ TEST_F(JwtgenFailures, ModuleRefusalsNameTheStatus)
         {{"--int", "n=1", "--bool", "n=true"}, "--bool n=...: claim \"n\" is set already"},
         {{"-P", "=x"}, "JWT_ERR_INVALID"},
         {{"--int", "=1"}, "JWT_ERR_INVALID"},
-        {{"--json", "not json"}, "[AddClaim: JWT_ERR_EXISTS (-2)]"},
-        {{"--json", "[1]"}, "JWT_ERR_EXISTS"},
-        {{"--json", ""}, "JWT_ERR_EXISTS"},
-        {{"--json", "@" + m_badJson}, "JWT_ERR_EXISTS"},
         {{"--alg", "HS256"}, "--alg HS256: it needs a key; give --secret-env NAME, --key-file PATH or --secret "
             "TEXT, or --alg none for an unsigned token [SetAlgorithm: JWT_ERR_NO_KEY (-7)]"},
         {{"--sub", "a"}, "HS256 (the default without --alg): it needs a key"},
@@ -643,6 +656,73 @@ TEST(JwtgenValues, SecretFromTheEnvironment)
     }
     unsetenv("JWTGEN_TEST_SECRET");
     unsetenv("JWTGEN_TEST_EMPTY");
+}
+
+// ---------------------------------------------------------------------------
+
+TEST(JwtgenInput, DashReadsStandardInput)
+{
+    TempDir dir;
+    const std::string secret = dir.File("secret", "piped secret\n");
+    std::string token;
+    ASSERT_TRUE(PrintedToken(RunCommand({kCommand, "--alg", "HS256", "--key-file", "-"}, "", secret), &token));
+    Decoded decoded;
+    ASSERT_TRUE(Decode(token, &decoded));
+    EXPECT_EQ(decoded.signature, HmacOf(EVP_sha256(), "piped secret", decoded.parts.signingInput));
+
+    const std::string claims = dir.File("claims", "{\"role\":\"ops\"}\n");
+    std::string dump;
+    ASSERT_TRUE(PrintedToken(
+        RunCommand({kCommand, "--alg", "none", "--no-iat", "--json", "@-", "--dump"}, "", claims), &dump));
+    EXPECT_EQ(DumpPayload(dump), R"({"role":"ops"})");
+
+    const std::string pem = dir.File("key.pem", ReadTestKey("ec_p256_pkcs8.pem"));
+    ASSERT_TRUE(PrintedToken(RunCommand({kCommand, "--alg", "ES256", "--key-file", "-"}, "", pem), &token));
+    ASSERT_TRUE(Decode(token, &decoded));
+    EXPECT_TRUE(VerifyEcdsaRawSignature(ReadTestKey("ec_p256_public.pem"), EVP_sha256(),
+        decoded.parts.signingInput, decoded.signature));
+
+    const CommandResult nul = RunCommand({kCommand, "--key-file", "-"}, "", "/dev/zero");
+    EXPECT_EQ(nul.exitCode, 2);
+    EXPECT_NE(nul.err.find("key file on standard input holds a NUL byte"), std::string::npos) << nul.err;
+}
+
+// A key followed by megabytes of other PEM blocks, as in a bundle.
+TEST(JwtgenInput, LargePemBundlesStillWork)
+{
+    std::string bundle = ReadTestKey("ec_p256_traditional.pem");
+    const std::string filler = ReadTestKey("rsa4096_public.pem");
+    while (bundle.size() < 4 * 1024 * 1024)
+        bundle += filler;
+    TempDir dir;
+    const std::string path = dir.File("bundle.pem", bundle);
+    std::string token;
+    ASSERT_TRUE(PrintedToken(Jwtgen({"--alg", "ES256", "--key-file", path}), &token));
+    Decoded decoded;
+    ASSERT_TRUE(Decode(token, &decoded));
+    EXPECT_TRUE(VerifyEcdsaRawSignature(ReadTestKey("ec_p256_public.pem"), EVP_sha256(),
+        decoded.parts.signingInput, decoded.signature));
+}
+
+TEST(JwtgenInput, ExhaustedMemoryExitsFour)
+{
+    if (JWTGEN_SANITIZED)
+        GTEST_SKIP() << "a sanitizer's allocator does not go through the preloaded malloc";
+    TempDir dir;
+    const std::string secret = dir.File("secret", std::string(3 * 1024 * 1024, 's'));
+    const std::string claims = dir.File("claims.json", "{\"a\":\"" + std::string(3 * 1024 * 1024, 'x') + "\"}");
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"--alg", "HS256", "--key-file", secret}, {"--alg", "none", "--json", "@" + claims}}) {
+        SCOPED_TRACE(Line(args));
+        setenv("LD_PRELOAD", JWTGEN_BIG_ALLOC_FAILS, 1);
+        std::vector<std::string> argv{kCommand};
+        argv.insert(argv.end(), args.begin(), args.end());
+        const CommandResult run = RunCommand(argv);
+        unsetenv("LD_PRELOAD");
+        EXPECT_EQ(run.exitCode, 4);
+        EXPECT_TRUE(OneMessageLine(run.err));
+        EXPECT_NE(run.err.find("out of memory"), std::string::npos) << run.err;
+    }
 }
 
 // ---------------------------------------------------------------------------

@@ -37,7 +37,8 @@ std::string TemporaryFile()
 
 } // namespace
 
-CommandResult RunCommand(const std::vector<std::string>& argv, const std::string& stdoutPath)
+CommandResult RunCommand(const std::vector<std::string>& argv, const std::string& stdoutPath,
+    const std::string& stdinPath)
 {
     const std::string outPath = stdoutPath.empty() ? TemporaryFile() : stdoutPath;
     const std::string errPath = TemporaryFile();
@@ -48,7 +49,7 @@ CommandResult RunCommand(const std::vector<std::string>& argv, const std::string
 
     const pid_t child = fork();
     if (child == 0) {
-        const int in = open("/dev/null", O_RDONLY);
+        const int in = open(stdinPath.c_str(), O_RDONLY);
         const int out = open(outPath.c_str(), O_WRONLY | O_TRUNC);
         const int err = open(errPath.c_str(), O_WRONLY | O_TRUNC);
         if (in < 0 || out < 0 || err < 0)

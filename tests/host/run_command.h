@@ -14,10 +14,11 @@ struct CommandResult {
     std::string err;
 };
 
-// Runs argv[0] with argv, standard input from /dev/null. stdoutPath, when
-// given, receives standard output instead (out stays empty). A program
-// still running after a minute is killed.
-CommandResult RunCommand(const std::vector<std::string>& argv, const std::string& stdoutPath = "");
+// Runs argv[0] with argv, standard input from stdinPath (/dev/null unless
+// given). stdoutPath, when given, receives standard output instead (out
+// stays empty). A program still running after a minute is killed.
+CommandResult RunCommand(const std::vector<std::string>& argv, const std::string& stdoutPath = "",
+    const std::string& stdinPath = "/dev/null");
 
 } // namespace jwtgen_test
 
