@@ -9,14 +9,8 @@ set(JWTGEN_INSTALL_CMAKEDIR "${CMAKE_INSTALL_LIBDIR}/cmake/jwtgen"
     CACHE STRING "Where the jwtgen CMake package goes, relative to the prefix")
 
 # Hosts compile against the headers and load the module by path; nothing
-# links to the module, so the package offers the headers as a target and
-# the module as a file.
-add_library(jwtgen_headers INTERFACE)
-add_library(jwtgen::headers ALIAS jwtgen_headers)
-set_target_properties(jwtgen_headers PROPERTIES EXPORT_NAME headers)
-target_include_directories(jwtgen_headers INTERFACE
-    $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}/include>
-    $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
+# links to the module, so the package offers the headers as a target
+# (jwtgen_headers, Parts.cmake) and the module as a file.
 
 install(TARGETS jwtgen
     LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
