@@ -246,7 +246,7 @@ TEST_F(BadInput, HugeNonAsciiTextsConvertAndStayUnhandedOut)
         const char* what;
         HostString text;
     } cases[] = {
-        {"lone surrogates", Repeat(0xDC00, kHuge)},
+        {"three-byte characters", Repeat(0x20AC, kHuge)},
         {"surrogate pairs", RepeatPair(0xD83D, 0xDE00, kHuge / 2)},
     };
     for (const auto& c : cases) {
@@ -260,6 +260,29 @@ TEST_F(BadInput, HugeNonAsciiTextsConvertAndStayUnhandedOut)
         EXPECT_EQ(Dump(gen), "status -1");
         TokenParts parts;
         EXPECT_TRUE(SplitToken(Encoded(gen), &parts));
+    }
+}
+
+// A huge text with no exact narrow form, whether the fault is everywhere or
+// only in its last unit, is refused whole and stores nothing.
+TEST_F(BadInput, HugeTextWithALoneSurrogateIsRefusedWhole)
+{
+    HostString lastUnit = Repeat(0x00E9, kHuge);
+    lastUnit.back() = 0xD800;
+    const struct {
+        const char* what;
+        HostString text;
+    } cases[] = {
+        {"lone surrogates", Repeat(0xDC00, kHuge)},
+        {"one at the very end", lastUnit},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        GeneratorPtr generator = NewGenerator();
+        IJWTGenerator* gen = generator.get();
+        EXPECT_EQ(CallSlot(gen, kSetSubject, c.text.c_str()), JWT::JWT_ERR_INVALID);
+        EXPECT_EQ(CallSlot(gen, kAddText, H("t").c_str(), c.text.c_str()), JWT::JWT_ERR_INVALID);
+        EXPECT_EQ(Dump(gen), R"({"alg":"none"}.{})");
     }
 }
 

@@ -9,6 +9,7 @@
 #include <stdint.h>
 
 #include <string>
+#include <vector>
 
 #include "support/testutil.h"
 #include "support/verify.h"
@@ -52,7 +53,9 @@ struct Conversion {
 
 // One leading mark of either byte order is dropped, only one, and only at
 // the start; a text that is nothing but the mark converts to nothing.
-// Surrogate pairs become one 4-byte sequence, a lone surrogate U+FFFD.
+// Surrogate pairs become one 4-byte sequence. A lone or reversed surrogate
+// has no exact narrow form, so the whole text converts to nothing: taking
+// U+FFFD for it would make different texts one.
 const Conversion kConversions[] = {
     {"mark then ab", {kMark, u'a', u'b'}, "ab"},
     {"swapped mark then ab", {kSwappedMark, u'a', u'b'}, "ab"},
@@ -70,12 +73,12 @@ const Conversion kConversions[] = {
     {"surrogate pair", {HostChar(0xD83D), HostChar(0xDE00)}, "\xF0\x9F\x98\x80"},
     {"highest surrogate pair", {HostChar(0xDBFF), HostChar(0xDFFF)}, "\xF4\x8F\xBF\xBF"},
     {"mark then surrogate pair", {kMark, HostChar(0xD800), HostChar(0xDC00)}, "\xF0\x90\x80\x80"},
-    {"lone high surrogate", {u'a', HostChar(0xD800), u'b'}, "a\xEF\xBF\xBD" "b"},
-    {"lone low surrogate", {HostChar(0xDC00)}, "\xEF\xBF\xBD"},
-    {"high surrogate at the end", {u'a', HostChar(0xD83D)}, "a\xEF\xBF\xBD"},
-    {"pair in the wrong order", {HostChar(0xDE00), HostChar(0xD83D)}, "\xEF\xBF\xBD\xEF\xBF\xBD"},
-    {"two high surrogates then a low", {HostChar(0xD83D), HostChar(0xD83D), HostChar(0xDE00)},
-     "\xEF\xBF\xBD\xF0\x9F\x98\x80"},
+    {"lone high surrogate", {u'a', HostChar(0xD800), u'b'}, nullptr},
+    {"lone low surrogate", {HostChar(0xDC00)}, nullptr},
+    {"high surrogate at the end", {u'a', HostChar(0xD83D)}, nullptr},
+    {"pair in the wrong order", {HostChar(0xDE00), HostChar(0xD83D)}, nullptr},
+    {"two high surrogates then a low", {HostChar(0xD83D), HostChar(0xD83D), HostChar(0xDE00)}, nullptr},
+    {"mark then lone surrogate", {kMark, HostChar(0xDFFF)}, nullptr},
     {"mark alone", {kMark}, nullptr},
     {"swapped mark alone", {kSwappedMark}, nullptr},
 };
@@ -116,47 +119,89 @@ TEST(TextBridge, ClaimNamesAreConvertedOnTheWayIn)
     }
 }
 
-// Every operation that takes text sees a text that is only the mark as one
-// that converts to nothing, and reports that as its own status.
-TEST(TextBridge, MarkOnlyTextGivesEachOperationItsStatus)
+// Texts with no exact narrow form: only the mark, and lone or reversed
+// surrogates wherever they stand (after a long ASCII run too).
+std::vector<HostString> UnconvertibleTexts()
 {
-    const HostString mark{kMark};
-    const HostChar* m = mark.c_str();
-    GeneratorPtr g = NewGenerator();
-    ASSERT_EQ(g->AddClaim(JWTGEN_TEXT("keep"), int32_t{5}), JWT_OK);
+    HostString longRun(300, u'a');
+    longRun += HostChar(0xDBFF);
+    return {
+        {kMark},
+        {u'k', HostChar(0xD800)},
+        {HostChar(0xDC00), u'k'},
+        {HostChar(0xDE00), HostChar(0xD83D)},
+        longRun,
+    };
+}
 
-    EXPECT_EQ(g->SetSubject(m), JWT_ERR_INVALID);
-    EXPECT_EQ(g->SetIssuer(m), JWT_ERR_INVALID);
-    EXPECT_EQ(g->SetAudience(m), JWT_ERR_INVALID);
-    EXPECT_EQ(g->SetJWTId(m), JWT_ERR_INVALID);
-    EXPECT_EQ(g->AddClaim(m, JWT::Boolean::True), JWT_ERR_INVALID);
-    EXPECT_EQ(g->AddClaim(m, int32_t{1}), JWT_ERR_INVALID);
-    EXPECT_EQ(g->AddClaim(m, JWTGEN_TEXT("value")), JWT_ERR_INVALID);
-    EXPECT_EQ(g->AddClaim(JWTGEN_TEXT("name"), m), JWT_ERR_INVALID);
-    EXPECT_EQ(g->AddClaim(m), JWT_ERR_EXISTS);
+// Every operation that takes text sees a text that has no exact narrow form
+// as one that converts to nothing, and reports that as its own status.
+TEST(TextBridge, UnconvertibleTextGivesEachOperationItsStatus)
+{
+    for (const HostString& text : UnconvertibleTexts()) {
+        SCOPED_TRACE(Hex(U8(text.c_str())));
+        const HostChar* m = text.c_str();
+        GeneratorPtr g = NewGenerator();
+        ASSERT_EQ(g->AddClaim(JWTGEN_TEXT("keep"), int32_t{5}), JWT_OK);
 
-    JWT::Boolean word = static_cast<JWT::Boolean>(0x5A5A);
-    int32_t number = 0x5A5A;
-    const HostChar* text = JWTGEN_TEXT("untouched");
-    EXPECT_EQ(g->GetClaim(m, &word), JWT_ERR_NOT_FOUND);
-    EXPECT_EQ(g->GetClaim(m, &number), JWT_ERR_NOT_FOUND);
-    EXPECT_EQ(g->GetClaim(m, &text), JWT_ERR_NOT_FOUND);
-    EXPECT_EQ(static_cast<int32_t>(word), 0x5A5A);
-    EXPECT_EQ(number, 0x5A5A);
-    EXPECT_EQ(U8(text), "untouched");
+        EXPECT_EQ(g->SetSubject(m), JWT_ERR_INVALID);
+        EXPECT_EQ(g->SetIssuer(m), JWT_ERR_INVALID);
+        EXPECT_EQ(g->SetAudience(m), JWT_ERR_INVALID);
+        EXPECT_EQ(g->SetJWTId(m), JWT_ERR_INVALID);
+        EXPECT_EQ(g->AddClaim(m, JWT::Boolean::True), JWT_ERR_INVALID);
+        EXPECT_EQ(g->AddClaim(m, int32_t{1}), JWT_ERR_INVALID);
+        EXPECT_EQ(g->AddClaim(m, JWTGEN_TEXT("value")), JWT_ERR_INVALID);
+        EXPECT_EQ(g->AddClaim(JWTGEN_TEXT("name"), m), JWT_ERR_INVALID);
+        EXPECT_EQ(g->AddClaim(m), JWT_ERR_EXISTS);
 
-    // A name that converts to nothing names no claim; it must not be taken
-    // for "every claim".
-    EXPECT_EQ(g->DeleteClaim(m), JWT_OK);
-    EXPECT_EQ(ExpectPayloadBytes(g.get()), R"({"keep":5})");
+        JWT::Boolean word = static_cast<JWT::Boolean>(0x5A5A);
+        int32_t number = 0x5A5A;
+        const HostChar* out = JWTGEN_TEXT("untouched");
+        EXPECT_EQ(g->GetClaim(m, &word), JWT_ERR_NOT_FOUND);
+        EXPECT_EQ(g->GetClaim(m, &number), JWT_ERR_NOT_FOUND);
+        EXPECT_EQ(g->GetClaim(m, &out), JWT_ERR_NOT_FOUND);
+        EXPECT_EQ(static_cast<int32_t>(word), 0x5A5A);
+        EXPECT_EQ(number, 0x5A5A);
+        EXPECT_EQ(U8(out), "untouched");
 
-    // The key text is kept exactly, mark included; loading it converts it
-    // to nothing.
-    EXPECT_EQ(g->SetKey(m), JWT_OK);
-    const HostChar* key = nullptr;
-    ASSERT_EQ(g->GetKey(&key), JWT_OK);
-    EXPECT_EQ(HostString(key), mark);
-    EXPECT_EQ(g->SetAlgorithm(JWT::JWT_ALGORITHM_HS256), JWT_ERR_INVALID);
+        // A name that converts to nothing names no claim; it must not be
+        // taken for "every claim".
+        EXPECT_EQ(g->DeleteClaim(m), JWT_OK);
+        EXPECT_EQ(ExpectPayloadBytes(g.get()), R"({"keep":5})");
+
+        // The key text is kept exactly; loading it converts it to nothing,
+        // for every keyed algorithm, and leaves the token unsigned.
+        EXPECT_EQ(g->SetKey(m), JWT_OK);
+        const HostChar* key = nullptr;
+        ASSERT_EQ(g->GetKey(&key), JWT_OK);
+        EXPECT_EQ(HostString(key), text);
+        for (int32_t code = JWT::JWT_ALGORITHM_HS256; code <= JWT::JWT_ALGORITHM_ES512; ++code) {
+            SCOPED_TRACE(code);
+            ASSERT_EQ(g->SetKey(JWTGEN_TEXT("a loaded secret")), JWT_OK);
+            ASSERT_EQ(g->SetAlgorithm(JWT::JWT_ALGORITHM_HS256), JWT_OK);
+            ASSERT_EQ(g->SetKey(m), JWT_OK);
+            EXPECT_EQ(g->SetAlgorithm(code), JWT_ERR_INVALID);
+            int32_t algorithm = -1;
+            ASSERT_EQ(g->GetAlgorithm(&algorithm), JWT_OK);
+            EXPECT_EQ(algorithm, JWT::JWT_ALGORITHM_NONE);
+        }
+    }
+}
+
+// Keys that differ only in a lone surrogate once both became the key bytes
+// of U+FFFD and signed alike; now neither loads.
+TEST(TextBridge, KeysDistinctOnlyInALoneSurrogateAreRefused)
+{
+    const HostString keys[] = {{u'k', HostChar(0xD800)}, {u'k', HostChar(0xDBFF)}, {u'k', HostChar(0xDC00)}};
+    for (const HostString& key : keys) {
+        GeneratorPtr g = NewGenerator();
+        ASSERT_EQ(g->SetSubject(JWTGEN_TEXT("s")), JWT_OK);
+        ASSERT_EQ(g->SetKey(key.c_str()), JWT_OK);
+        EXPECT_EQ(g->SetAlgorithm(JWT::JWT_ALGORITHM_HS256), JWT_ERR_INVALID);
+        const HostChar* token = nullptr;
+        ASSERT_EQ(g->GenerateToken(&token, true), JWT_OK);
+        EXPECT_EQ(U8(token).rfind("eyJhbGciOiJub25lIn0.", 0), 0u) << "left unsigned";
+    }
 }
 
 TEST(TextBridge, KeyTextIsCopiedExactlyWithItsMark)

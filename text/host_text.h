@@ -82,8 +82,11 @@ private:
 
 // Host text to narrow text in the system's ANSI code page, one leading
 // byte-order mark (U+FEFF or U+FFFE) dropped. Null or empty gives an empty
-// narrow text; a text that is only the mark gives none. A secret result is
-// overwritten before it is released.
+// narrow text. The conversion is exact or gives none (NoText): so does a
+// text that is only the mark, and one holding a character that the code
+// page cannot represent as it is (a best-fit substitute or the default
+// character would stand for it) or a lone or reversed surrogate. A secret
+// result is overwritten before it is released.
 NarrowText HostToNarrow(const HostChar* text, bool secret = false);
 
 // Narrow text from the token library to host text. Gives none for an empty

@@ -15,10 +15,13 @@
 namespace JWT {
 namespace Platform {
 
-// WideCharToMultiByte(CP_ACP, 0, source, sourceUnits, target, targetBytes,
-// NULL, NULL). With targetBytes 0 it measures. Returns the number of bytes
-// written (or needed), or 0 on failure: sourceUnits of 0 or less, or a
-// target too small for the whole result.
+// WideCharToMultiByte(CP_ACP, ...) made exact: the text in the system's
+// ANSI code page exactly, or nothing. With targetBytes 0 it measures.
+// Returns the number of bytes written (or needed), or 0 on failure:
+// sourceUnits of 0 or less, a target too small for the whole result, or a
+// character that the code page cannot represent as it is (one that would
+// take a best-fit substitute or the default character, or a lone or
+// reversed surrogate). A conversion that fails may have written to target.
 int32_t WideToAnsi(const HostChar* source, int32_t sourceUnits, char* target, int32_t targetBytes);
 
 // MultiByteToWideChar(CP_UTF8, 0, source, sourceBytes, target, targetUnits).

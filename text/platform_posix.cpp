@@ -1,10 +1,12 @@
 // The platform seam away from Windows: a small layer of our own in which the
 // system ANSI code page is UTF-8. It follows the Win32 calls it stands for:
 // a span of 0 units fails, a measuring call (target size 0) returns the size
-// needed, a target too small for the whole result fails, surrogate pairs
-// become one 4-byte sequence, and a lone surrogate becomes U+FFFD. Going the
-// other way, an ill-formed UTF-8 sequence becomes U+FFFD, as
-// MultiByteToWideChar does without MB_ERR_INVALID_CHARS.
+// needed, a target too small for the whole result fails, and surrogate pairs
+// become one 4-byte sequence. A lone or reversed surrogate has no UTF-8 form,
+// so the text fails as a whole, as WideCharToMultiByte(CP_UTF8,
+// WC_ERR_INVALID_CHARS) does: replacing it would hand two different texts
+// on as one. Going the other way, an ill-formed UTF-8 sequence becomes
+// U+FFFD, as MultiByteToWideChar does without MB_ERR_INVALID_CHARS.
 #include "text/platform.h"
 
 #include <string.h>
@@ -20,7 +22,7 @@ int32_t WideToAnsi(const HostChar* source, int32_t sourceUnits, char* target, in
         return 0;
     size_t size = 0;
     char* out = targetBytes != 0 ? target : nullptr;
-    if (!Utf::Utf16ToUtf8(source, static_cast<size_t>(sourceUnits), Utf::IllFormed::Replace, out,
+    if (!Utf::Utf16ToUtf8(source, static_cast<size_t>(sourceUnits), Utf::IllFormed::Refuse, out,
                           static_cast<size_t>(targetBytes), &size) ||
         size > INT32_MAX)
         return 0;

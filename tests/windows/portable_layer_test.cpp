@@ -1,8 +1,11 @@
 // The portable conversion layer that stands in for the Win32 calls away
 // from Windows, against those calls themselves: for UTF-8 it must give the
 // same counts and the same bytes (or code units), fail where they fail, and
-// refuse a target one short of the result as they do. The layer is built
-// into this program under the namespace JWT::PortablePlatform.
+// refuse a target one short of the result as they do. Going to UTF-8 its
+// model is the strict call, WideCharToMultiByte(CP_UTF8,
+// WC_ERR_INVALID_CHARS): invalid input (a lone or reversed surrogate) is
+// refused, never replaced. The layer is built into this program under the
+// namespace JWT::PortablePlatform.
 #include <stdint.h>
 
 #include <string>
@@ -137,14 +140,15 @@ int32_t Count(size_t size) { return static_cast<int32_t>(size); }
 
 bool IsLowSurrogate(HostChar unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 
-// WideCharToMultiByte(CP_UTF8) and the layer, one text.
+// WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS) and the layer, one text.
 void CompareToUtf8(const Units& text)
 {
     SCOPED_TRACE(Describe(text));
     const HostChar* source = text.empty() ? L"" : text.data();
     const int32_t units = Count(text.size());
+    constexpr DWORD kStrict = WC_ERR_INVALID_CHARS;
 
-    const int windows = WideCharToMultiByte(CP_UTF8, 0, source, units, nullptr, 0, nullptr, nullptr);
+    const int windows = WideCharToMultiByte(CP_UTF8, kStrict, source, units, nullptr, 0, nullptr, nullptr);
     const int32_t portable = JWT::PortablePlatform::WideToAnsi(source, units, nullptr, 0);
     ASSERT_EQ(portable, windows) << "measured sizes differ";
     if (windows <= 0)
@@ -152,13 +156,14 @@ void CompareToUtf8(const Units& text)
 
     Bytes expected(static_cast<size_t>(windows), '\0');
     Bytes actual(static_cast<size_t>(windows), '\0');
-    ASSERT_EQ(WideCharToMultiByte(CP_UTF8, 0, source, units, &expected[0], windows, nullptr, nullptr), windows);
+    ASSERT_EQ(WideCharToMultiByte(CP_UTF8, kStrict, source, units, &expected[0], windows, nullptr, nullptr), windows);
     ASSERT_EQ(JWT::PortablePlatform::WideToAnsi(source, units, &actual[0], windows), windows);
     ASSERT_EQ(actual, expected) << "bytes differ: windows " << Describe(expected) << "; portable " << Describe(actual);
 
     if (windows > 1) {
         Bytes shortTarget(static_cast<size_t>(windows), '\0');
-        EXPECT_EQ(WideCharToMultiByte(CP_UTF8, 0, source, units, &shortTarget[0], windows - 1, nullptr, nullptr), 0);
+        EXPECT_EQ(WideCharToMultiByte(CP_UTF8, kStrict, source, units, &shortTarget[0], windows - 1, nullptr, nullptr),
+                  0);
         EXPECT_EQ(JWT::PortablePlatform::WideToAnsi(source, units, &shortTarget[0], windows - 1), 0);
     }
 }
@@ -200,8 +205,14 @@ void CompareFromUtf8(const Bytes& text)
 
 TEST(PortableLayer, WideToUtf8MatchesWideCharToMultiByte)
 {
-    for (const Units& text : WideCorpus())
+    size_t refused = 0;
+    for (const Units& text : WideCorpus()) {
         CompareToUtf8(text);
+        if (!text.empty() && JWT::PortablePlatform::WideToAnsi(text.data(), Count(text.size()), nullptr, 0) == 0)
+            ++refused;
+    }
+    // The corpus holds lone surrogates enough that refusals are compared too.
+    EXPECT_GT(refused, 10u);
 }
 
 // The UTF-8 of the same corpus as Windows writes it: well-formed text,

@@ -1,9 +1,14 @@
 // The host text bridge on the real Win32 conversions. Going in, text takes
-// the system's ANSI code page, so what a case expects depends on GetACP():
-// each case states its bytes for code page 1252 (Wine's under the C and
-// C.UTF-8 locales, and western Windows) and for 65001 (the UTF-8 ANSI code
-// page, which the portable layer stands for elsewhere).
+// the system's ANSI code page exactly or not at all, so what a case expects
+// depends on GetACP(). The expectations come from the platform: a text is
+// exact when the code page's plain conversion reads back as the text, and
+// its bytes are then that conversion's. A small table states the bytes of
+// the characters that matter for code pages 1252 (Wine's under the C
+// locale, and western Windows) and 932 (Wine's under ja_JP); the code pages
+// that Wine never makes the ANSI one are reached through the seam's own
+// per-code-page conversion.
 #include <stdint.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
@@ -35,6 +40,17 @@ std::string Hex(const std::string& bytes)
             out += ' ';
         out += kDigits[byte >> 4];
         out += kDigits[byte & 0x0F];
+    }
+    return out;
+}
+
+std::string UnitsHex(const HostString& text)
+{
+    std::string out;
+    char unit[8];
+    for (const HostChar c : text) {
+        snprintf(unit, sizeof unit, "%s%04X", out.empty() ? "" : " ", static_cast<unsigned>(c));
+        out += unit;
     }
     return out;
 }
@@ -71,24 +87,6 @@ std::vector<NarrowCase> PortableCases()
     };
 }
 
-// Cases whose bytes are the code page's: non-ASCII characters, replacements,
-// and marks that are not dropped.
-std::vector<NarrowCase> CodePageCases()
-{
-    return {
-        {"e acute", false, Host({0x00E9}), true, "\xE9", "\xC3\xA9"},
-        {"euro sign", false, Host({0x20AC}), true, "\x80", "\xE2\x82\xAC"},
-        {"second mark kept", false, Host({0xFEFF, 0xFEFF, 'a'}), true, "?a", "\xEF\xBB\xBF" "a"},
-        {"mark not first kept", false, Host({'a', 0xFEFF}), true, "a?", "a\xEF\xBB\xBF"},
-        {"U+00FF is no mark", false, Host({0x00FF, 'a'}), true, "\xFF" "a", "\xC3\xBF" "a"},
-        {"U+FEFE is no mark", false, Host({0xFEFE, 'a'}), true, "?a", "\xEF\xBB\xBE" "a"},
-        {"best fit", false, Host({0x0100}), true, "A", "\xC4\x80"},
-        {"missing character", false, Host({0x4E2D}), true, "?", "\xE4\xB8\xAD"},
-        {"astral character", false, Host({0xD83D, 0xDE00}), true, "??", "\xF0\x9F\x98\x80"},
-        {"lone surrogate", false, Host({0xD800, 'a'}), true, "?a", "\xEF\xBF\xBD" "a"},
-    };
-}
-
 void ExpectNarrow(const std::vector<NarrowCase>& cases, UINT codePage)
 {
     for (const NarrowCase& c : cases) {
@@ -115,23 +113,175 @@ TEST(HostToNarrow, PortableCases)
     ExpectNarrow(PortableCases(), GetACP());
 }
 
-TEST(HostToNarrow, CodePageCases)
+// Texts beyond ASCII: characters that some code pages hold and others
+// replace by a best fit or the default character, marks that are not
+// dropped, and lone or reversed surrogates.
+std::vector<HostString> NonAsciiTexts()
+{
+    return {
+        Host({0x00E9}),                  // e acute
+        Host({0x20AC}),                  // euro sign
+        Host({0xFEFF, 0xFEFF, 'a'}),     // second mark kept as a character
+        Host({'a', 0xFEFF}),             // mark not first
+        Host({0x00FF, 'a'}),             // U+00FF is no mark
+        Host({0xFEFE, 'a'}),             // nor is U+FEFE
+        Host({0x0100}),                  // A macron: best fit "A" in 1252
+        Host({0x221E}),                  // infinity: best fit "8" in 1252
+        Host({0x65E5, 0x672C}),          // Japan
+        Host({0x4E2D, 0x56FD}),          // China
+        Host({'?', '?'}),
+        Host({0xD83D, 0xDE00}),          // astral character
+        Host({0xD800, 'a'}),             // lone high surrogate
+        Host({'a', 0xDC00}),             // lone low surrogate
+        Host({0xDE00, 0xD83D}),          // reversed pair
+        Host({'x', 'y', 0x00E9, 'z'}),
+    };
+}
+
+// What the code page makes of text when it is exact: its plain conversion,
+// provided that reads back as the text. Empty with false otherwise.
+bool ExactInCodePage(UINT codePage, const HostString& text, std::string* bytes)
+{
+    const int units = static_cast<int>(text.size());
+    const int size = WideCharToMultiByte(codePage, 0, text.data(), units, nullptr, 0, nullptr, nullptr);
+    if (size <= 0)
+        return false;
+    bytes->assign(static_cast<size_t>(size), '\0');
+    if (WideCharToMultiByte(codePage, 0, text.data(), units, &(*bytes)[0], size, nullptr, nullptr) != size)
+        return false;
+    const int back = MultiByteToWideChar(codePage, 0, bytes->data(), size, nullptr, 0);
+    if (back != units)
+        return false;
+    HostString again(static_cast<size_t>(back), L'\0');
+    MultiByteToWideChar(codePage, 0, bytes->data(), size, &again[0], back);
+    return again == text;
+}
+
+TEST(HostToNarrow, NonAsciiTextIsExactOrRefused)
 {
     const UINT codePage = GetACP();
-    if (codePage != 1252 && codePage != 65001)
-        GTEST_SKIP() << "no expectations for ANSI code page " << codePage;
-    ExpectNarrow(CodePageCases(), codePage);
+    for (const HostString& text : NonAsciiTexts()) {
+        for (const bool secret : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "code page " << codePage << ", " << UnitsHex(text)
+                                            << (secret ? ", secret" : ""));
+            std::string expected;
+            const bool exact = ExactInCodePage(codePage, text, &expected);
+            const JWT::NarrowText narrow = JWT::HostToNarrow(text.c_str(), secret);
+            if (!exact) {
+                EXPECT_EQ(narrow.result(), TextResult::NoText);
+                EXPECT_EQ(narrow.get(), nullptr);
+                continue;
+            }
+            ASSERT_EQ(narrow.result(), TextResult::Ok);
+            EXPECT_EQ(Hex(std::string(narrow.get(), narrow.size())), Hex(expected));
+        }
+    }
+}
+
+// The characters that matter, byte for byte. "" stands for a refusal.
+struct CodePageCase {
+    const char* what;
+    HostString text;
+    const char* cp1252;
+    const char* cp932;
+};
+
+const CodePageCase kCodePageCases[] = {
+    {"Japan", Host({0x65E5, 0x672C}), "", "\x93\xFA\x96\x7B"},
+    {"China", Host({0x4E2D, 0x56FD}), "", "\x92\x86\x8D\x91"},
+    {"infinity", Host({0x221E}), "", "\x81\x87"},
+    {"two question marks", Host({'?', '?'}), "??", "??"},
+    {"e acute", Host({0x00E9}), "\xE9", ""},
+    {"A macron", Host({0x0100}), "", ""},
+    {"lone high surrogate", Host({'k', 0xD800}), "", ""},
+    {"lone low surrogate", Host({0xDC00, 'k'}), "", ""},
+    {"reversed pair", Host({0xDE00, 0xD83D}), "", ""},
+};
+
+TEST(HostToNarrow, TheCharactersThatMatter)
+{
+    const UINT codePage = GetACP();
+    if (codePage != 1252 && codePage != 932)
+        GTEST_SKIP() << "no table for ANSI code page " << codePage;
+    for (const CodePageCase& c : kCodePageCases) {
+        SCOPED_TRACE(c.what);
+        const std::string expected = codePage == 1252 ? c.cp1252 : c.cp932;
+        const JWT::NarrowText narrow = JWT::HostToNarrow(c.text.c_str(), true);
+        if (expected.empty()) {
+            EXPECT_EQ(narrow.get(), nullptr);
+            EXPECT_EQ(narrow.result(), TextResult::NoText);
+        } else {
+            ASSERT_NE(narrow.get(), nullptr);
+            EXPECT_EQ(Hex(std::string(narrow.get(), narrow.size())), Hex(expected));
+        }
+    }
 }
 
 TEST(HostToNarrow, CodePageAsWineSetsIt)
 {
-    // The code page cases above assume Wine's choice for the C locale.
+    // The table above assumes Wine's choice for the locale.
     const char* lang = getenv("LC_ALL");
     if (lang == nullptr || *lang == '\0')
         lang = getenv("LANG");
+    if (lang != nullptr && strncmp(lang, "ja_JP", 5) == 0) {
+        EXPECT_EQ(GetACP(), 932u);
+        return;
+    }
     if (lang != nullptr && strcmp(lang, "C") != 0 && strcmp(lang, "C.UTF-8") != 0)
         GTEST_SKIP() << "locale " << lang;
     EXPECT_EQ(GetACP(), 1252u);
+}
+
+} // namespace
+
+// The seam's conversion for a named code page (platform_win32.cpp).
+namespace JWT {
+namespace Platform {
+int32_t WideToCodePage(uint32_t codePage, const HostChar* source, int32_t sourceUnits, char* target,
+                       int32_t targetBytes);
+} // namespace Platform
+} // namespace JWT
+
+namespace {
+
+// The seam's conversion in the code pages Wine never makes the ANSI one, as
+// the measuring and the writing call a caller makes. "" stands for a
+// refusal: the UTF-8 code page (strict flags, no used-default report) and
+// UTF-7 (no flags at all: converted back and compared) refuse lone and
+// reversed surrogates and nothing else.
+std::string Convert(UINT codePage, const HostString& text)
+{
+    const int32_t units = static_cast<int32_t>(text.size());
+    const int32_t size = JWT::Platform::WideToCodePage(codePage, text.data(), units, nullptr, 0);
+    if (size <= 0)
+        return std::string();
+    std::string bytes(static_cast<size_t>(size), '\0');
+    if (JWT::Platform::WideToCodePage(codePage, text.data(), units, &bytes[0], size) != size)
+        return std::string();
+    return bytes;
+}
+
+TEST(CodePageSeam, Utf8AndUtf7AreExactOrRefused)
+{
+    const struct {
+        const char* what;
+        HostString text;
+        const char* utf8;
+        const char* utf7;
+    } cases[] = {
+        {"Japan", Host({0x65E5, 0x672C}), "\xE6\x97\xA5\xE6\x9C\xAC", "+ZeVnLA-"},
+        {"infinity", Host({0x221E}), "\xE2\x88\x9E", "+Ih4-"},
+        {"astral character", Host({0xD83D, 0xDE00}), "\xF0\x9F\x98\x80", "+2D3eAA-"},
+        {"ASCII", Host({'a', 'b'}), "ab", "ab"},
+        {"lone high surrogate", Host({'a', 0xD800}), "", ""},
+        {"lone low surrogate", Host({0xDC00}), "", ""},
+        {"reversed pair", Host({0xDE00, 0xD83D}), "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(Hex(Convert(CP_UTF8, c.text)), Hex(c.utf8));
+        EXPECT_EQ(Hex(Convert(CP_UTF7, c.text)), Hex(c.utf7));
+    }
 }
 
 struct HostCase {
