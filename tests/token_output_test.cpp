@@ -186,8 +186,7 @@ struct KeyForm {
 };
 
 // The traditional form (with or without curve parameters in front) and
-// PKCS #8 both sign. The curve is not matched against the algorithm: the
-// digest follows the name, the width follows the curve.
+// PKCS #8 both sign, each curve with its own algorithm, whose width it sets.
 TEST(TokenOutput, EveryKeyFormSignsAndTheCurveSetsTheWidth)
 {
     const KeyForm forms[] = {
@@ -203,12 +202,6 @@ TEST(TokenOutput, EveryKeyFormSignsAndTheCurveSetsTheWidth)
         {"ec_p521_traditional.pem", "ec_p521_public.pem", 9, EVP_sha512, 132, Family::Ecdsa},
         {"ec_p521_with_parameters.pem", "ec_p521_public.pem", 9, EVP_sha512, 132, Family::Ecdsa},
         {"ec_p521_pkcs8.pem", "ec_p521_public.pem", 9, EVP_sha512, 132, Family::Ecdsa},
-        // Curve and algorithm apart.
-        {"ec_p384_traditional.pem", "ec_p384_public.pem", 7, EVP_sha256, 96, Family::Ecdsa},
-        {"ec_p384_pkcs8.pem", "ec_p384_public.pem", 7, EVP_sha256, 96, Family::Ecdsa},
-        {"ec_p256_traditional.pem", "ec_p256_public.pem", 9, EVP_sha512, 64, Family::Ecdsa},
-        {"ec_p521_traditional.pem", "ec_p521_public.pem", 7, EVP_sha256, 132, Family::Ecdsa},
-        {"ec_secp256k1_traditional.pem", "ec_secp256k1_public.pem", 8, EVP_sha384, 64, Family::Ecdsa},
         // A modulus larger than the usual: the signature is as long as it is.
         {"rsa4096_pkcs8.pem", "rsa4096_public.pem", 4, EVP_sha256, 512, Family::Rsa},
         {"rsa4096_pkcs8.pem", "rsa4096_public.pem", 6, EVP_sha512, 512, Family::Rsa},
@@ -324,6 +317,7 @@ TEST(TokenOutput, EachSetAlgorithmSignsWithTheKeyAndDigestJustLoaded)
         const EVP_MD* (*digest)();
         size_t signatureBytes;
         Family family;
+        bool signs = true;
     };
     const Step steps[] = {
         {"one", false, nullptr, 1, EVP_sha256, 32, Family::Hmac},
@@ -332,7 +326,9 @@ TEST(TokenOutput, EachSetAlgorithmSignsWithTheKeyAndDigestJustLoaded)
         {"rsa2048_traditional.pem", true, "rsa2048_public.pem", 4, EVP_sha256, 256, Family::Rsa},
         {"rsa2048_traditional.pem", true, "rsa2048_public.pem", 6, EVP_sha512, 256, Family::Rsa},
         {"ec_p256_pkcs8.pem", true, "ec_p256_public.pem", 7, EVP_sha256, 64, Family::Ecdsa},
-        {"ec_p384_pkcs8.pem", true, "ec_p384_public.pem", 7, EVP_sha256, 96, Family::Ecdsa},
+        // A key on another curve than the algorithm's does not sign, and
+        // the same key under its own algorithm does.
+        {"ec_p384_pkcs8.pem", true, "ec_p384_public.pem", 7, EVP_sha256, 96, Family::Ecdsa, false},
         {"ec_p384_pkcs8.pem", true, "ec_p384_public.pem", 8, EVP_sha384, 96, Family::Ecdsa},
         {"ec_p521_traditional.pem", true, "ec_p521_public.pem", 9, EVP_sha512, 132, Family::Ecdsa},
         {"rsa2048_pkcs8.pem", true, "rsa2048_public.pem", 5, EVP_sha384, 256, Family::Rsa},
@@ -345,7 +341,12 @@ TEST(TokenOutput, EachSetAlgorithmSignsWithTheKeyAndDigestJustLoaded)
         const std::string key = step.file ? ReadTestKey(step.keyText) : std::string(step.keyText);
         ASSERT_EQ(generator->SetKey(H(key).c_str()), JWT_OK);
         ASSERT_EQ(generator->SetAlgorithm(step.code), JWT_OK);
-        for (int round = 0; round < 2; ++round)
+        for (int round = 0; round < 2 && !step.signs; ++round) {
+            const HostChar* token = kUntouchedText;
+            EXPECT_EQ(generator->GenerateToken(&token, true), JWT_ERR_GENERATE);
+            EXPECT_EQ(token, kUntouchedText);
+        }
+        for (int round = 0; round < 2 && step.signs; ++round)
             ExpectValidSignature(ExpectEncoded(generator.get()), step.family, step.digest(), key, step.publicKey,
                                  step.signatureBytes);
     }
@@ -362,6 +363,9 @@ struct UnusableKey {
 // A key that cannot sign for its algorithm is accepted by SetAlgorithm and
 // refused only by the encoded form: -5, the out-pointer not written, the
 // last text still at its address; the dump does not sign and succeeds.
+// Among them are keys that would sign but that verifiers refuse for the
+// algorithm (RFC 7518): an ECDSA key on another curve than the algorithm's
+// (ES256 takes P-256, ES384 P-384, ES512 P-521), an RSA key under 2048 bits.
 TEST(TokenOutput, KeyThatCannotSignFailsOnlyTheEncodedForm)
 {
     const std::string rsa = ReadTestKey("rsa2048_traditional.pem");
@@ -385,6 +389,18 @@ TEST(TokenOutput, KeyThatCannotSignFailsOnlyTheEncodedForm)
         {"RSA key cut short, RS256", rsa.substr(0, rsa.size() / 2), JWT::JWT_ALGORITHM_RS256},
         {"RSA key, body damaged, RS256",
          rsa.substr(0, 200) + "!!!!" + rsa.substr(204), JWT::JWT_ALGORITHM_RS256},
+        {"P-384 key, ES256", ReadTestKey("ec_p384_traditional.pem"), JWT::JWT_ALGORITHM_ES256},
+        {"P-384 PKCS#8 key, ES256", ReadTestKey("ec_p384_pkcs8.pem"), JWT::JWT_ALGORITHM_ES256},
+        {"P-384 key, ES512", ReadTestKey("ec_p384_traditional.pem"), JWT::JWT_ALGORITHM_ES512},
+        {"P-256 key, ES384", ec, JWT::JWT_ALGORITHM_ES384},
+        {"P-256 key, ES512", ec, JWT::JWT_ALGORITHM_ES512},
+        {"P-521 key, ES256", ReadTestKey("ec_p521_traditional.pem"), JWT::JWT_ALGORITHM_ES256},
+        {"P-521 key, ES384", ReadTestKey("ec_p521_pkcs8.pem"), JWT::JWT_ALGORITHM_ES384},
+        {"secp256k1 key, ES256", ReadTestKey("ec_secp256k1_traditional.pem"), JWT::JWT_ALGORITHM_ES256},
+        {"secp256k1 key, ES384", ReadTestKey("ec_secp256k1_traditional.pem"), JWT::JWT_ALGORITHM_ES384},
+        {"RSA-1024 key, RS256", ReadTestKey("rsa1024_pkcs8.pem"), JWT::JWT_ALGORITHM_RS256},
+        {"RSA-1024 key, RS384", ReadTestKey("rsa1024_pkcs8.pem"), JWT::JWT_ALGORITHM_RS384},
+        {"RSA-1024 key, RS512", ReadTestKey("rsa1024_pkcs8.pem"), JWT::JWT_ALGORITHM_RS512},
     };
     for (const UnusableKey& key : keys) {
         SCOPED_TRACE(key.label);

@@ -18,29 +18,37 @@ namespace {
 struct AlgorithmInfo {
     const char* name;
     const char* digest;
+    int curve;  // the one curve an ECDSA algorithm takes (RFC 7518)
 };
 
 // Indexed by algorithm code.
 const AlgorithmInfo kAlgorithms[] = {
-    {"none", nullptr},    {"HS256", "SHA256"}, {"HS384", "SHA384"}, {"HS512", "SHA512"},
-    {"RS256", "SHA256"},  {"RS384", "SHA384"}, {"RS512", "SHA512"}, {"ES256", "SHA256"},
-    {"ES384", "SHA384"},  {"ES512", "SHA512"},
+    {"none", nullptr, NID_undef},    {"HS256", "SHA256", NID_undef}, {"HS384", "SHA384", NID_undef},
+    {"HS512", "SHA512", NID_undef},  {"RS256", "SHA256", NID_undef}, {"RS384", "SHA384", NID_undef},
+    {"RS512", "SHA512", NID_undef},  {"ES256", "SHA256", NID_X9_62_prime256v1},
+    {"ES384", "SHA384", NID_secp384r1}, {"ES512", "SHA512", NID_secp521r1},
 };
 constexpr int32_t kAlgorithmCount = 10;
 
-// n, the width of R and of S: the curve's degree in whole bytes.
-size_t EcdsaHalfWidth(const EVP_PKEY* key)
+// RFC 7518 requires RSA keys of at least this size for RS256/384/512.
+constexpr int kRsaMinimumBits = 2048;
+
+// The key's curve and n, the width of R and of S (the curve's degree in
+// whole bytes); false when the key's group cannot be read.
+bool ReadCurve(const EVP_PKEY* key, int* curve, size_t* half)
 {
     OSSL_PARAM* params = nullptr;
     if (EVP_PKEY_todata(key, EVP_PKEY_KEY_PARAMETERS, &params) != 1)
-        return 0;
+        return false;
     EC_GROUP* group = EC_GROUP_new_from_params(params, nullptr, nullptr);
     OSSL_PARAM_free(params);
     if (group == nullptr)
-        return 0;
+        return false;
     const int degree = EC_GROUP_get_degree(group);
+    *curve = EC_GROUP_get_curve_name(group);
     EC_GROUP_free(group);
-    return degree > 0 ? (static_cast<size_t>(degree) + 7) / 8 : 0;
+    *half = degree > 0 ? (static_cast<size_t>(degree) + 7) / 8 : 0;
+    return *half != 0;
 }
 
 } // namespace
@@ -76,6 +84,7 @@ void CSigner::Unload()
     DropDerived();
     m_key.Clear();
     m_algorithm = 0;
+    m_misfit = false;
 }
 
 void CSigner::DropDerived()
@@ -100,7 +109,7 @@ bool CSigner::Prepare()
         return m_mac != nullptr || PrepareHmac();
     case Family::Rsa:
     case Family::Ecdsa:
-        return m_signTemplate != nullptr || PreparePrivateKey();
+        return m_signTemplate != nullptr || (!m_misfit && PreparePrivateKey());
     case Family::None:
         break;
     }
@@ -135,16 +144,9 @@ bool CSigner::PreparePrivateKey()
     m_privateKey = ReadPrivateKeyPem(m_key.data(), m_key.size(), type);
     if (m_privateKey == nullptr)
         return false;
-    if (!EVP_PKEY_is_a(m_privateKey, type)) {
+    if (!FitsAlgorithm()) {
         DropDerived();
         return false;
-    }
-    if (ecdsa) {
-        m_ecdsaHalf = EcdsaHalfWidth(m_privateKey);
-        if (m_ecdsaHalf == 0) {
-            DropDerived();
-            return false;
-        }
     }
 
     // A context set up once with the key and digest; each signature works
@@ -158,6 +160,26 @@ bool CSigner::PreparePrivateKey()
         return false;
     }
     return true;
+}
+
+// A key that verifiers would refuse for this algorithm does not sign: the
+// wrong type, an ECDSA key on another curve than the algorithm's, an RSA key
+// under the minimum size. Decided once per loaded key; the verdict stands
+// until the next load. Sets n for ECDSA.
+bool CSigner::FitsAlgorithm()
+{
+    bool fits = false;
+    if (KeyFamily() == Family::Rsa) {
+        fits = EVP_PKEY_is_a(m_privateKey, "RSA") && EVP_PKEY_get_bits(m_privateKey) >= kRsaMinimumBits;
+    } else if (EVP_PKEY_is_a(m_privateKey, "EC")) {
+        int curve = NID_undef;
+        // A group that cannot be read (memory ran out) gives no verdict.
+        if (!ReadCurve(m_privateKey, &curve, &m_ecdsaHalf))
+            return false;
+        fits = curve == kAlgorithms[m_algorithm].curve;
+    }
+    m_misfit = !fits;
+    return fits;
 }
 
 size_t CSigner::SignatureRoom() const

@@ -54,6 +54,7 @@ private:
     bool Prepare();
     bool PrepareHmac();
     bool PreparePrivateKey();
+    bool FitsAlgorithm();
     // Bytes the signature buffer needs: the largest MAC, the key's largest
     // signature, or R || S.
     size_t SignatureRoom() const;
@@ -71,6 +72,7 @@ private:
     EVP_MD_CTX* m_signTemplate = nullptr;
     EVP_MD_CTX* m_signWork = nullptr;
     size_t m_ecdsaHalf = 0;  // n: bytes of R and of S
+    bool m_misfit = false;   // the loaded key was read and does not fit
 
     std::vector<unsigned char> m_signature;
     size_t m_signatureLength = 0;

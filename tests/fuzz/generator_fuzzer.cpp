@@ -16,6 +16,9 @@
 //     and its signature checks out with OpenSSL against the key last loaded
 //     (HMAC with the key's narrow bytes; RSA and ECDSA with the public half
 //     of the test key it was made from);
+//   - a test key signs exactly under the algorithms it fits (its type, an
+//     ECDSA key's curve, an RSA key of 2048 bits or more);
+//   - a key text with a lone or reversed surrogate loads for no algorithm;
 //   - GetKey hands out exactly the last key text stored, GetAlgorithm the
 //     algorithm the last SetAlgorithm chose.
 //
@@ -608,7 +611,7 @@ private:
         const bool onlyMark = m_keyText.size() == 1 && (m_keyText[0] == 0xFEFF || m_keyText[0] == 0xFFFE);
         if (keyed && !m_keyStored)
             expected = JWT::JWT_ERR_NO_KEY;
-        else if (keyed && (code == 10 || onlyMark))
+        else if (keyed && (code == 10 || onlyMark || HasLoneSurrogate(m_keyText)))
             expected = JWT::JWT_ERR_INVALID;
         Check(status == expected, "SetAlgorithm status", std::to_string(code) + " gave " + std::to_string(status));
 
@@ -621,6 +624,42 @@ private:
         if (m_state.claimsKnown && before.claimsKnown)
             Check(m_state.claims == before.claims, "SetAlgorithm changed the claims",
                   before.claims + "\n" + m_state.claims);
+    }
+
+    // A lone or reversed surrogate: the text has no exact narrow form.
+    static bool HasLoneSurrogate(const HostString& text)
+    {
+        for (size_t i = 0; i < text.size(); ++i) {
+            const uint16_t unit = static_cast<uint16_t>(text[i]);
+            if (unit >= 0xDC00 && unit <= 0xDFFF)
+                return true;
+            if (unit >= 0xD800 && unit <= 0xDBFF) {
+                const uint16_t next = i + 1 < text.size() ? static_cast<uint16_t>(text[i + 1]) : 0;
+                if (next < 0xDC00 || next > 0xDFFF)
+                    return true;
+                ++i;
+            }
+        }
+        return false;
+    }
+
+    // Whether the test key at index signs under the algorithm: the type
+    // must be the algorithm's, an ECDSA key on the algorithm's curve, an RSA
+    // key of 2048 bits or more (see fuzz_keys.h).
+    static bool KeyFits(int index, int32_t algorithm)
+    {
+        switch (index) {
+        case 0:
+            return algorithm >= 4 && algorithm <= 6;
+        case 2:
+            return algorithm == 7;
+        case 3:
+            return algorithm == 8;
+        case 4:
+            return algorithm == 9;
+        default:
+            return false;
+        }
     }
 
     // The key bytes SetAlgorithm loads: the key text without one leading
@@ -733,6 +772,11 @@ private:
         state.encodedStatus = g->GenerateToken(&out, true);
         Check(state.encodedStatus == JWT::JWT_OK || (state.algorithm >= 4 && state.encodedStatus == JWT::JWT_ERR_GENERATE),
               "encoded token refused", std::to_string(state.encodedStatus));
+        if (state.algorithm >= 4 && m_loadedIndex >= 0)
+            Check((state.encodedStatus == JWT::JWT_OK) == KeyFits(m_loadedIndex, state.algorithm),
+                  "a test key signs where it must not, or not where it must",
+                  std::to_string(m_loadedIndex) + " under " + std::to_string(state.algorithm) + " gave " +
+                      std::to_string(state.encodedStatus));
         if (state.encodedStatus == JWT::JWT_OK) {
             const std::string token = U8(out);
             CheckEncoded(token, state.algorithm);

@@ -27,9 +27,11 @@ openssl ec -aes256 -passout "$pass" -in ec_p256_traditional.pem \
     -out ec_p256_encrypted_traditional.pem
 
 # Keys the algorithms must refuse or take as they come: a larger modulus,
-# a curve outside the three, and key types that are not RSA or EC.
+# a modulus under the 2048 bits RS256/384/512 require, a curve outside the
+# three, and key types that are not RSA or EC.
 openssl genpkey -algorithm RSA -pkeyopt rsa_keygen_bits:4096 -out rsa4096_pkcs8.pem
 openssl pkey -in rsa4096_pkcs8.pem -pubout -out rsa4096_public.pem
+openssl genpkey -algorithm RSA -pkeyopt rsa_keygen_bits:1024 -out rsa1024_pkcs8.pem
 openssl ecparam -name secp256k1 -genkey -noout -out ec_secp256k1_traditional.pem
 openssl pkey -in ec_secp256k1_traditional.pem -pubout -out ec_secp256k1_public.pem
 openssl genpkey -algorithm RSA-PSS -pkeyopt rsa_keygen_bits:2048 -out rsa_pss_pkcs8.pem
