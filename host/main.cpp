@@ -20,6 +20,7 @@
 #include "host/options.h"
 #include "host/platform.h"
 #include "host/token_builder.h"
+#include "host/token_decoder.h"
 
 namespace jwtgen_host {
 namespace {
@@ -78,6 +79,31 @@ bool LoadKey(const Options& options, SecretBuffer<JWT::HostChar>* key, std::stri
     return true;
 }
 
+int Decode(const Options& options)
+{
+    std::string token = options.token;
+    if (token.empty()) {
+        SecretBuffer<char> bytes;
+        ReadProblem problem;
+        const ReadStatus status = ReadTextFile("-", &bytes, &problem);
+        if (status == ReadStatus::NoMemory)
+            NoMemory();
+        if (status != ReadStatus::Ok)
+            return Fail(kExitUsage, "decode: " + DescribeReadProblem("token", "-", status, problem));
+        token.assign(bytes.data(), bytes.size());
+    }
+    DecodedToken decoded;
+    std::string error;
+    if (!DecodeToken(token, options.decodeJson, &decoded, &error))
+        return Fail(kExitUsage, error);
+    fwrite(decoded.text.data(), 1, decoded.text.size(), stdout);
+    if (fflush(stdout) != 0 || ferror(stdout))
+        return Fail(kExitOutput, std::string("cannot write to standard output: ") + strerror(errno));
+    if (!decoded.note.empty())
+        fprintf(stderr, "%s\n", decoded.note.c_str());
+    return kExitOk;
+}
+
 struct DestroyGenerator {
     void operator()(JWT::IJWTGenerator* generator) const { generator->Destroy(); }
 };
@@ -107,6 +133,8 @@ int Run(int argc, char** argv)
         fputs(UsageText().c_str(), stderr);
         return kExitUsage;
     }
+    if (options.action == Action::Decode)
+        return Decode(options);
 
     if (!ReadClaims(&options, &error))
         return Fail(kExitUsage, error);

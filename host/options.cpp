@@ -495,12 +495,12 @@ bool ParseDecode(int argc, char** argv, Options* options, std::string* error)
             *error = "decode takes one token; give one token, or - or nothing for standard input";
             return false;
         }
-        tokenSeen = true;
-        options->token = strcmp(argument, "-") == 0 ? std::string() : std::string(argument);
-        if (tokenSeen && argument[0] == '\0') {
+        if (argument[0] == '\0') {
             *error = "decode: the token is empty; give a token, or - or nothing for standard input";
             return false;
         }
+        tokenSeen = true;
+        options->token = strcmp(argument, "-") == 0 ? std::string() : std::string(argument);
     }
     return true;
 }

@@ -727,6 +727,144 @@ TEST(JwtgenInput, ExhaustedMemoryExitsFour)
 
 // ---------------------------------------------------------------------------
 
+// A token from elsewhere: header and payload as another signer writes them.
+std::string ForeignToken(const std::string& header, const std::string& payload, const std::string& signature)
+{
+    return Base64UrlEncode(header) + "." + Base64UrlEncode(payload) + "." + Base64UrlEncode(signature);
+}
+
+TEST(JwtgenDecode, ShowsHeaderPayloadAndDatesAndSaysNothingWasChecked)
+{
+    std::string token;
+    ASSERT_TRUE(PrintedToken(Jwtgen({"--secret", "s", "--sub", "Zo\xC3\xAB \xE2\x88\x9E", "--iat", "1767225600",
+        "--exp", "1767229200", "--nbf", "1", "--json", R"({"scope":["read"]})"}), &token));
+    const CommandResult run = Jwtgen({"decode", token});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out,
+        "Header:\n{\n  \"typ\": \"JWT\",\n  \"alg\": \"HS256\"\n}\n"
+        "Payload:\n{\n  \"exp\": 1767229200,\n  \"iat\": 1767225600,\n  \"nbf\": 1,\n"
+        "  \"scope\": [\n    \"read\"\n  ],\n  \"sub\": \"Zo\xC3\xAB \xE2\x88\x9E\"\n}\n"
+        "Times (UTC):\n"
+        "  exp  1767229200  2026-01-01T01:00:00Z\n"
+        "  nbf  1  1970-01-01T00:00:01Z\n"
+        "  iat  1767225600  2026-01-01T00:00:00Z\n"
+        "The signature was not checked.\n");
+
+    const CommandResult json = Jwtgen({"decode", "--json", token});
+    EXPECT_EQ(json.exitCode, 0);
+    EXPECT_EQ(json.out,
+        "{\n  \"header\": {\n    \"typ\": \"JWT\",\n    \"alg\": \"HS256\"\n  },\n"
+        "  \"payload\": {\n    \"exp\": 1767229200,\n    \"iat\": 1767225600,\n    \"nbf\": 1,\n"
+        "    \"scope\": [\n      \"read\"\n    ],\n    \"sub\": \"Zo\xC3\xAB \xE2\x88\x9E\"\n  }\n}\n");
+    EXPECT_EQ(json.err, "jwtgen: decode: the signature was not checked\n");
+}
+
+TEST(JwtgenDecode, AnyCompactTokenFromAFileOrStandardInput)
+{
+    struct Case {
+        std::string token;
+        std::string out;  // with --json
+    };
+    const Case cases[] = {
+        // Another signer's order and members, kept as they are.
+        {ForeignToken(R"({"kid":"k1","alg":"ES256"})", R"({"name":"\u00e9","exp":1.5e9})", "sig"),
+            "{\"header\": {\"kid\": \"k1\", \"alg\": \"ES256\"}, \"payload\": {\"name\": \"\xC3\xA9\", \"exp\": "
+            "1500000000.0}}"},
+        // A signed document that is not JSON.
+        {ForeignToken(R"({"alg":"HS256"})", "plain text", "sig"),
+            "{\"header\": {\"alg\": \"HS256\"}, \"payload\": \"plain text\"}"},
+        // Unsigned, with white space around it as a file leaves it.
+        {"\n " + ForeignToken(R"({"alg":"none"})", "{}", "") + "\r\n",
+            "{\"header\": {\"alg\": \"none\"}, \"payload\": {}}"},
+    };
+    TempDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.token);
+        const std::string file = dir.File("token", c.token);
+        for (const CommandResult& run : {RunCommand({kCommand, "decode", "--json", "-"}, "", file),
+                 RunCommand({kCommand, "decode", "--json"}, "", file)}) {
+            EXPECT_EQ(run.exitCode, 0) << run.err;
+            std::string flat;
+            for (size_t i = 0; i < run.out.size(); ++i) {
+                if (run.out[i] == '\n') {
+                    while (i + 1 < run.out.size() && run.out[i + 1] == ' ')
+                        ++i;
+                    if (!flat.empty() && flat.back() != '{' && flat.back() != '[' && i + 1 < run.out.size()
+                        && run.out[i + 1] != '}' && run.out[i + 1] != ']')
+                        flat += ' ';
+                    continue;
+                }
+                flat += run.out[i];
+            }
+            EXPECT_EQ(flat, c.out);
+        }
+    }
+}
+
+TEST(JwtgenDecode, TimesAsUtcDates)
+{
+    const struct {
+        const char* value;
+        const char* line;
+    } cases[] = {
+        {"951782400", "  exp  951782400  2000-02-29T00:00:00Z\n"},
+        {"2147483647", "  exp  2147483647  2038-01-19T03:14:07Z\n"},
+        {"4102444800", "  exp  4102444800  2100-01-01T00:00:00Z\n"},
+        {"-62135596800", "  exp  -62135596800  0001-01-01T00:00:00Z\n"},
+        {"253402300799", "  exp  253402300799  9999-12-31T23:59:59Z\n"},
+        {"253402300800", "  exp  253402300800  (outside the years 0 to 9999)\n"},
+        {"1700000000.75", "  exp  1700000000.75  2023-11-14T22:13:20Z\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        const CommandResult run = Jwtgen({"decode", ForeignToken(R"({"alg":"none"})",
+            std::string(R"({"exp":)") + c.value + "}", "")});
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_NE(run.out.find(std::string("Times (UTC):\n") + c.line), std::string::npos) << run.out;
+    }
+}
+
+TEST(JwtgenDecode, WhatIsNotACompactTokenIsAUsageError)
+{
+    const std::string secretish = "Zq7notquoted";
+    const std::string header = Base64UrlEncode(R"({"alg":"none"})");
+    const struct {
+        std::vector<std::string> args;
+        std::string expected;
+    } cases[] = {
+        {{"decode", secretish}, "it has 1 part(s)"},
+        {{"decode", secretish + "." + secretish}, "it has 2 part(s)"},
+        {{"decode", "a.b.c.d.e" + secretish}, "encrypted (JWE)"},
+        {{"decode", "!" + secretish + ".e30."}, "the header is not base64url"},
+        {{"decode", Base64UrlEncode("[1]") + "." + secretish + "."}, "the header is not a JSON object"},
+        {{"decode", header + "." + Base64UrlEncode(R"({"a":1,"a":2})") + "." + secretish},
+            "the payload is not a JSON object: line 1, column 10: duplicate object key"},
+        {{"decode", header + "." + Base64UrlEncode("{\"a\":") + "."}, "the payload is not a JSON object: line 1"},
+        {{"decode", header + ".e30.*" + secretish}, "the signature is not base64url"},
+        {{"decode", ""}, "the token is empty"},
+        {{"decode", "a.b.c", "d.e.f" + secretish}, "decode takes one token"},
+        {{"decode", "--bogus=" + secretish}, "decode: unknown option --bogus"},
+        {{"decode", "--json=" + secretish}, "decode: --json takes no value"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(Line(c.args));
+        const CommandResult run = Jwtgen(c.args);
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_EQ(run.out, "");
+        EXPECT_TRUE(OneMessageLine(run.err));
+        EXPECT_NE(run.err.find(c.expected), std::string::npos) << run.err;
+        EXPECT_EQ(run.err.find(secretish), std::string::npos) << run.err;
+    }
+    const CommandResult nothing = Jwtgen({"decode"});  // standard input is empty
+    EXPECT_EQ(nothing.exitCode, 2);
+    EXPECT_NE(nothing.err.find("the token is empty"), std::string::npos) << nothing.err;
+    EXPECT_EQ(Jwtgen({"decode", "--", "-"}).exitCode, 2);
+    EXPECT_EQ(Jwtgen({"decode", "--help"}).out, Jwtgen({"--help"}).out);
+}
+
+// ---------------------------------------------------------------------------
+
 TEST(JwtgenModule, FoundBesideTheCommandOrInItsLibDirectory)
 {
     const fs::path moduleName = fs::path(kModule).filename();
