@@ -22,19 +22,6 @@ struct CloseFile {
     }
 };
 
-// Bytes a sequence with this lead byte takes; 1 for a byte that cannot
-// lead one, which the decoder then refuses.
-size_t SequenceLength(unsigned char lead)
-{
-    if (lead >= 0xC2 && lead <= 0xDF)
-        return 2;
-    if (lead >= 0xE0 && lead <= 0xEF)
-        return 3;
-    if (lead >= 0xF0 && lead <= 0xF4)
-        return 4;
-    return 1;
-}
-
 // Checks the bytes from *checked up to used as UTF-8 without NUL, and
 // reports the first fault in the file's order. A sequence cut by the end
 // of what has been read waits for the next round unless atEnd. *checked
@@ -42,7 +29,9 @@ size_t SequenceLength(unsigned char lead)
 ReadStatus CheckText(const char* bytes, size_t used, bool atEnd, size_t* checked, ReadProblem* problem)
 {
     while (*checked < used) {
-        const size_t length = SequenceLength(static_cast<unsigned char>(bytes[*checked]));
+        // A byte that cannot lead a sequence (length 0) goes straight to the
+        // decoder, which refuses it.
+        const size_t length = JWT::Utf::Utf8SequenceLength(static_cast<unsigned char>(bytes[*checked]));
         if (!atEnd && used - *checked < length)
             break;
         const size_t start = *checked;

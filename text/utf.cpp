@@ -7,21 +7,6 @@ namespace {
 bool IsHighSurrogate(uint32_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
 bool IsLowSurrogate(uint32_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 
-// Length of the sequence a lead byte announces, or 0 for a byte that
-// cannot start one.
-size_t SequenceLength(uint8_t lead)
-{
-    if (lead < 0x80)
-        return 1;
-    if (lead >= 0xC2 && lead <= 0xDF)
-        return 2;
-    if (lead >= 0xE0 && lead <= 0xEF)
-        return 3;
-    if (lead >= 0xF0 && lead <= 0xF4)
-        return 4;
-    return 0;
-}
-
 // The range the second byte of a sequence must fall in; it is what keeps
 // out overlong forms, surrogates and code points above U+10FFFF.
 void SecondByteRange(uint8_t lead, uint8_t* low, uint8_t* high)
@@ -49,11 +34,24 @@ size_t AsciiRun(const uint8_t* text, size_t size, size_t index)
 
 } // namespace
 
+size_t Utf8SequenceLength(unsigned char lead)
+{
+    if (lead < 0x80)
+        return 1;
+    if (lead >= 0xC2 && lead <= 0xDF)
+        return 2;
+    if (lead >= 0xE0 && lead <= 0xEF)
+        return 3;
+    if (lead >= 0xF0 && lead <= 0xF4)
+        return 4;
+    return 0;
+}
+
 bool DecodeUtf8(const char* text, size_t size, size_t* index, uint32_t* codePoint)
 {
     const uint8_t* bytes = reinterpret_cast<const uint8_t*>(text);
     const uint8_t lead = bytes[*index];
-    const size_t length = SequenceLength(lead);
+    const size_t length = Utf8SequenceLength(lead);
     ++*index;
     if (length == 1) {
         *codePoint = lead;

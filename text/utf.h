@@ -20,6 +20,10 @@ constexpr uint32_t kReplacement = 0xFFFD;
 // a lone or reversed surrogate (UTF-16).
 enum class IllFormed { Replace, Refuse };
 
+// Bytes of the sequence a byte announces: 1 for ASCII, 2 to 4 for a lead
+// byte, 0 for a byte that cannot start a sequence.
+size_t Utf8SequenceLength(unsigned char lead);
+
 // Decodes the code point at text[*index] (*index < size) and advances
 // *index past it. False for an ill-formed sequence: *index then moves past
 // its maximal subpart, the span that Unicode (and Windows) replaces by one
