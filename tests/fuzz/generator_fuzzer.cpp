@@ -23,7 +23,8 @@
 //     algorithm the last SetAlgorithm chose.
 //
 // Input format: a sequence of operations, each an opcode byte followed by
-// its arguments; see Fuzzer::Step. Running out of bytes reads zeros.
+// its arguments; see Fuzzer::Step and Fuzzer::kOperations. Running out of
+// bytes reads zeros.
 #include <stddef.h>
 #include <stdint.h>
 #include <stdio.h>
@@ -422,186 +423,165 @@ public:
     }
 
 private:
-    // One operation. Opcodes (the first byte, modulo 15):
-    //  0 SetSubject/Issuer/Audience/JWTId   text        1 their getters
-    //  2 SetExpiration/NotBefore/IssuedAt   word        3 their getters
-    //  4 AddClaim(name, boolean word)   5 AddClaim(name, integer)
-    //  6 AddClaim(name, text)           7 AddClaim(JSON text)
-    //  8 GetClaim boolean/integer/text  9 DeleteClaim(name)
-    // 10 GenerateToken(flag word)      11 SetKey  12 GetKey
-    // 13 SetAlgorithm(code)            14 GetAlgorithm
+    // One operation: an opcode byte, a byte that picks among similar
+    // operations or a small argument, then the operation's own arguments.
     void Step()
     {
         const uint8_t op = m_in.Byte();
         const uint8_t which = m_in.Byte();
-        switch (op % 15) {
-        case 0: {
-            const Text value = ReadText(m_in, false);
-            int32_t status = 0;
-            switch (which % 4) {
-            case 0:
-                status = g->SetSubject(value.get());
-                break;
-            case 1:
-                status = g->SetIssuer(value.get());
-                break;
-            case 2:
-                status = g->SetAudience(value.get());
-                break;
-            default:
-                status = g->SetJWTId(value.get());
-                break;
-            }
-            Mutated("text setter", status, {JWT::JWT_OK, JWT::JWT_ERR_EXISTS, JWT::JWT_ERR_INVALID});
-            break;
-        }
-        case 1: {
-            const HostChar* out = kUntouched;
-            int32_t status = 0;
-            switch (which % 4) {
-            case 0:
-                status = g->GetSubject(&out);
-                break;
-            case 1:
-                status = g->GetIssuer(&out);
-                break;
-            case 2:
-                status = g->GetAudience(&out);
-                break;
-            default:
-                status = g->GetJWTId(&out);
-                break;
-            }
-            TextOut("text getter", status, out, {JWT::JWT_OK, JWT::JWT_ERR_TEXT, JWT::JWT_ERR_NOT_FOUND,
-                                                 JWT::JWT_ERR_WRONG_KIND});
-            break;
-        }
-        case 2: {
-            const int32_t value = m_in.Word();
-            int32_t status = 0;
-            switch (which % 3) {
-            case 0:
-                status = g->SetExpiration(value);
-                break;
-            case 1:
-                status = g->SetNotBefore(value);
-                break;
-            default:
-                status = g->SetIssuedAt(value);
-                break;
-            }
-            Mutated("integer setter", status, {JWT::JWT_OK, JWT::JWT_ERR_EXISTS});
-            break;
-        }
-        case 3: {
+        (this->*kOperations[op % kOperationCount])(which);
+    }
+
+    using Operation = void (Fuzzer::*)(uint8_t which);
+    typedef int32_t (JWTGEN_CALL IJWTGenerator::*TextSetter)(const HostChar*);
+    typedef int32_t (JWTGEN_CALL IJWTGenerator::*TextGetter)(const HostChar**);
+    typedef int32_t (JWTGEN_CALL IJWTGenerator::*IntegerSetter)(int32_t);
+    typedef int32_t (JWTGEN_CALL IJWTGenerator::*IntegerGetter)(int32_t*);
+    static constexpr TextSetter kTextSetters[] = {&IJWTGenerator::SetSubject, &IJWTGenerator::SetIssuer,
+                                                  &IJWTGenerator::SetAudience, &IJWTGenerator::SetJWTId};
+    static constexpr TextGetter kTextGetters[] = {&IJWTGenerator::GetSubject, &IJWTGenerator::GetIssuer,
+                                                  &IJWTGenerator::GetAudience, &IJWTGenerator::GetJWTId};
+    static constexpr IntegerSetter kIntegerSetters[] = {&IJWTGenerator::SetExpiration, &IJWTGenerator::SetNotBefore,
+                                                        &IJWTGenerator::SetIssuedAt};
+    static constexpr IntegerGetter kIntegerGetters[] = {&IJWTGenerator::GetExpiration, &IJWTGenerator::GetNotBefore,
+                                                        &IJWTGenerator::GetIssuedAt};
+
+    void SetTextClaim(uint8_t which)
+    {
+        const Text value = ReadText(m_in, false);
+        Mutated("text setter", (g->*kTextSetters[which % 4])(value.get()),
+                {JWT::JWT_OK, JWT::JWT_ERR_EXISTS, JWT::JWT_ERR_INVALID});
+    }
+
+    void GetTextClaim(uint8_t which)
+    {
+        const HostChar* out = kUntouched;
+        const int32_t status = (g->*kTextGetters[which % 4])(&out);
+        TextOut("text getter", status, out,
+                {JWT::JWT_OK, JWT::JWT_ERR_TEXT, JWT::JWT_ERR_NOT_FOUND, JWT::JWT_ERR_WRONG_KIND});
+    }
+
+    void SetIntegerClaim(uint8_t which)
+    {
+        const int32_t value = m_in.Word();
+        Mutated("integer setter", (g->*kIntegerSetters[which % 3])(value), {JWT::JWT_OK, JWT::JWT_ERR_EXISTS});
+    }
+
+    void GetIntegerClaim(uint8_t which)
+    {
+        int32_t out = kUntouchedWord;
+        const int32_t status = (g->*kIntegerGetters[which % 3])(&out);
+        WordOut("integer getter", status, out, false);
+    }
+
+    void AddBooleanClaim(uint8_t which)
+    {
+        const Text name = ReadText(m_in, true);
+        const int32_t word = (which & 1) != 0 ? m_in.Word() : which >> 1;
+        Mutated("AddClaim boolean", g->AddClaim(name.get(), static_cast<Boolean>(word)),
+                {JWT::JWT_OK, JWT::JWT_ERR_EXISTS, JWT::JWT_ERR_INVALID});
+    }
+
+    void AddIntegerClaim(uint8_t)
+    {
+        const Text name = ReadText(m_in, true);
+        const int32_t value = m_in.Word();
+        Mutated("AddClaim integer", g->AddClaim(name.get(), value),
+                {JWT::JWT_OK, JWT::JWT_ERR_EXISTS, JWT::JWT_ERR_INVALID});
+    }
+
+    void AddTextClaim(uint8_t)
+    {
+        const Text name = ReadText(m_in, true);
+        const Text value = ReadText(m_in, false);
+        Mutated("AddClaim text", g->AddClaim(name.get(), value.get()),
+                {JWT::JWT_OK, JWT::JWT_ERR_EXISTS, JWT::JWT_ERR_INVALID});
+    }
+
+    void AddJsonClaims(uint8_t)
+    {
+        const Text json = ReadJson(m_in);
+        Mutated("AddClaim JSON", g->AddClaim(json.get()), {JWT::JWT_OK, JWT::JWT_ERR_EXISTS});
+    }
+
+    void GetClaim(uint8_t which)
+    {
+        const Text name = ReadText(m_in, true);
+        if (which % 3 == 0) {
+            Boolean out = static_cast<Boolean>(kUntouchedWord);
+            const int32_t status = g->GetClaim(name.get(), &out);
+            WordOut("GetClaim boolean", status, static_cast<int32_t>(out), true);
+        } else if (which % 3 == 1) {
             int32_t out = kUntouchedWord;
-            int32_t status = 0;
-            switch (which % 3) {
-            case 0:
-                status = g->GetExpiration(&out);
-                break;
-            case 1:
-                status = g->GetNotBefore(&out);
-                break;
-            default:
-                status = g->GetIssuedAt(&out);
-                break;
-            }
-            WordOut("integer getter", status, out, false);
-            break;
-        }
-        case 4: {
-            const Text name = ReadText(m_in, true);
-            const int32_t word = (which & 1) != 0 ? m_in.Word() : which >> 1;
-            Mutated("AddClaim boolean", g->AddClaim(name.get(), static_cast<Boolean>(word)),
-                    {JWT::JWT_OK, JWT::JWT_ERR_EXISTS, JWT::JWT_ERR_INVALID});
-            break;
-        }
-        case 5: {
-            const Text name = ReadText(m_in, true);
-            const int32_t value = m_in.Word();
-            Mutated("AddClaim integer", g->AddClaim(name.get(), value),
-                    {JWT::JWT_OK, JWT::JWT_ERR_EXISTS, JWT::JWT_ERR_INVALID});
-            break;
-        }
-        case 6: {
-            const Text name = ReadText(m_in, true);
-            const Text value = ReadText(m_in, false);
-            Mutated("AddClaim text", g->AddClaim(name.get(), value.get()),
-                    {JWT::JWT_OK, JWT::JWT_ERR_EXISTS, JWT::JWT_ERR_INVALID});
-            break;
-        }
-        case 7: {
-            const Text json = ReadJson(m_in);
-            Mutated("AddClaim JSON", g->AddClaim(json.get()), {JWT::JWT_OK, JWT::JWT_ERR_EXISTS});
-            break;
-        }
-        case 8: {
-            const Text name = ReadText(m_in, true);
-            if (which % 3 == 0) {
-                Boolean out = static_cast<Boolean>(kUntouchedWord);
-                const int32_t status = g->GetClaim(name.get(), &out);
-                WordOut("GetClaim boolean", status, static_cast<int32_t>(out), true);
-            } else if (which % 3 == 1) {
-                int32_t out = kUntouchedWord;
-                WordOut("GetClaim integer", g->GetClaim(name.get(), &out), out, false);
-            } else {
-                const HostChar* out = kUntouched;
-                const int32_t status = g->GetClaim(name.get(), &out);
-                TextOut("GetClaim text", status, out, {JWT::JWT_OK, JWT::JWT_ERR_TEXT, JWT::JWT_ERR_NOT_FOUND,
-                                                       JWT::JWT_ERR_WRONG_KIND});
-            }
-            break;
-        }
-        case 9: {
-            const Text name = ReadText(m_in, true);
-            Mutated("DeleteClaim", g->DeleteClaim(name.get()), {JWT::JWT_OK});
-            break;
-        }
-        case 10: {
-            const int32_t flag = (which & 1) != 0 ? m_in.Word() : which >> 1;
+            WordOut("GetClaim integer", g->GetClaim(name.get(), &out), out, false);
+        } else {
             const HostChar* out = kUntouched;
-            const int32_t status = g->GenerateToken(&out, static_cast<Boolean>(flag));
-            if (flag != 0 && status == JWT::JWT_OK)
-                CheckEncoded(U8(out), m_state.algorithm);
-            if (flag == 0 && status == JWT::JWT_OK)
-                Check(U8(out) == m_state.dump, "the dump differs from one call to the next");
-            TextOut("GenerateToken", status, out, {JWT::JWT_OK, JWT::JWT_ERR_TEXT, JWT::JWT_ERR_GENERATE});
-            Check(flag == 0 ? status == m_state.dumpStatus : status == m_state.encodedStatus,
-                  "GenerateToken disagrees with itself", m_state.Describe());
-            break;
-        }
-        case 11: {
-            const KeyChoice key = ReadKey(m_in);
-            Check(g->SetKey(key.text.get()) == JWT::JWT_OK, "SetKey refused");
-            m_keyStored = !key.text.null && !key.text.units.empty() && key.text.units[0] != 0;
-            m_keyText = m_keyStored ? HostString(key.text.units.c_str()) : HostString();
-            m_keyIndex = key.key;
-            Unchanged("SetKey");
-            break;
-        }
-        case 12: {
-            const HostChar* out = kUntouched;
-            Check(g->GetKey(&out) == JWT::JWT_OK, "GetKey refused");
-            if (m_keyStored)
-                Check(out != nullptr && HostString(out) == m_keyText, "GetKey hands out another text");
-            else
-                Check(out == nullptr, "GetKey hands out a key where none is stored");
-            Unchanged("GetKey");
-            break;
-        }
-        case 13:
-            SetAlgorithm(which < 200 ? which % 12 - 1 : m_in.Word());
-            break;
-        default: {
-            int32_t out = kUntouchedWord;
-            Check(g->GetAlgorithm(&out) == JWT::JWT_OK, "GetAlgorithm refused");
-            Check(out == m_algorithm, "GetAlgorithm reports another algorithm", std::to_string(out));
-            Unchanged("GetAlgorithm");
-            break;
-        }
+            const int32_t status = g->GetClaim(name.get(), &out);
+            TextOut("GetClaim text", status, out,
+                    {JWT::JWT_OK, JWT::JWT_ERR_TEXT, JWT::JWT_ERR_NOT_FOUND, JWT::JWT_ERR_WRONG_KIND});
         }
     }
+
+    void DeleteClaim(uint8_t)
+    {
+        const Text name = ReadText(m_in, true);
+        Mutated("DeleteClaim", g->DeleteClaim(name.get()), {JWT::JWT_OK});
+    }
+
+    void GenerateToken(uint8_t which)
+    {
+        const int32_t flag = (which & 1) != 0 ? m_in.Word() : which >> 1;
+        const HostChar* out = kUntouched;
+        const int32_t status = g->GenerateToken(&out, static_cast<Boolean>(flag));
+        if (flag != 0 && status == JWT::JWT_OK)
+            CheckEncoded(U8(out), m_state.algorithm);
+        if (flag == 0 && status == JWT::JWT_OK)
+            Check(U8(out) == m_state.dump, "the dump differs from one call to the next");
+        TextOut("GenerateToken", status, out, {JWT::JWT_OK, JWT::JWT_ERR_TEXT, JWT::JWT_ERR_GENERATE});
+        Check(flag == 0 ? status == m_state.dumpStatus : status == m_state.encodedStatus,
+              "GenerateToken disagrees with itself", m_state.Describe());
+    }
+
+    void SetKey(uint8_t)
+    {
+        const KeyChoice key = ReadKey(m_in);
+        Check(g->SetKey(key.text.get()) == JWT::JWT_OK, "SetKey refused");
+        m_keyStored = !key.text.null && !key.text.units.empty() && key.text.units[0] != 0;
+        m_keyText = m_keyStored ? HostString(key.text.units.c_str()) : HostString();
+        m_keyIndex = key.key;
+        Unchanged("SetKey");
+    }
+
+    void GetKey(uint8_t)
+    {
+        const HostChar* out = kUntouched;
+        Check(g->GetKey(&out) == JWT::JWT_OK, "GetKey refused");
+        if (m_keyStored)
+            Check(out != nullptr && HostString(out) == m_keyText, "GetKey hands out another text");
+        else
+            Check(out == nullptr, "GetKey hands out a key where none is stored");
+        Unchanged("GetKey");
+    }
+
+    // Mostly the codes -1 to 10, now and then any word.
+    void SetAlgorithmCode(uint8_t which) { SetAlgorithm(which < 200 ? which % 12 - 1 : m_in.Word()); }
+
+    void GetAlgorithm(uint8_t)
+    {
+        int32_t out = kUntouchedWord;
+        Check(g->GetAlgorithm(&out) == JWT::JWT_OK, "GetAlgorithm refused");
+        Check(out == m_algorithm, "GetAlgorithm reports another algorithm", std::to_string(out));
+        Unchanged("GetAlgorithm");
+    }
+
+    // By opcode; the order is that of the seed corpus and must stay.
+    static constexpr Operation kOperations[] = {
+        &Fuzzer::SetTextClaim,    &Fuzzer::GetTextClaim, &Fuzzer::SetIntegerClaim, &Fuzzer::GetIntegerClaim,
+        &Fuzzer::AddBooleanClaim, &Fuzzer::AddIntegerClaim, &Fuzzer::AddTextClaim, &Fuzzer::AddJsonClaims,
+        &Fuzzer::GetClaim,        &Fuzzer::DeleteClaim,  &Fuzzer::GenerateToken,   &Fuzzer::SetKey,
+        &Fuzzer::GetKey,          &Fuzzer::SetAlgorithmCode, &Fuzzer::GetAlgorithm,
+    };
+    static constexpr size_t kOperationCount = sizeof kOperations / sizeof kOperations[0];
 
     void SetAlgorithm(int32_t code)
     {
