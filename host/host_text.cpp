@@ -30,6 +30,17 @@ bool Utf8ToSecretHost(const char* bytes, size_t size, SecretBuffer<HostChar>* ho
     return JWT::Utf::Utf8ToUtf16(bytes, size, IllFormed::Refuse, host->data(), units, &units);
 }
 
+bool HostToSecretUtf8(const HostChar* text, SecretBuffer<char>* utf8)
+{
+    size_t units = 0;
+    while (text[units] != 0)
+        ++units;
+    size_t bytes = 0;
+    if (!JWT::Utf::Utf16ToUtf8(text, units, IllFormed::Refuse, nullptr, 0, &bytes) || !utf8->Resize(bytes))
+        return false;
+    return JWT::Utf::Utf16ToUtf8(text, units, IllFormed::Refuse, utf8->data(), bytes, &bytes);
+}
+
 std::string HostToUtf8(const HostChar* text)
 {
     std::string out;

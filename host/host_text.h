@@ -28,6 +28,10 @@ bool Utf8ToHost(const std::string& utf8, HostString* host);
 // The same into a wiped buffer, for key text.
 bool Utf8ToSecretHost(const char* bytes, size_t size, SecretBuffer<HostChar>* host);
 
+// UTF-8 of a NUL-terminated host text into a wiped buffer, for key text;
+// false when memory runs out or the text is not well-formed UTF-16.
+bool HostToSecretUtf8(const HostChar* text, SecretBuffer<char>* utf8);
+
 // UTF-8 of a NUL-terminated host text; a lone surrogate becomes U+FFFD.
 std::string HostToUtf8(const HostChar* text);
 

@@ -1,6 +1,8 @@
 #include "host/token_builder.h"
 
+#include "host/file_reader.h"
 #include "host/host_text.h"
+#include "host/key_inspector.h"
 #include "host/status_names.h"
 
 namespace jwtgen_host {
@@ -118,18 +120,28 @@ int32_t ApplyClaim(IJWTGenerator* generator, const ClaimOption& claim, const cha
     return JWT::JWT_ERR_INVALID;
 }
 
-std::string KeyAdvice(const Algorithm& algorithm)
+// The option that gave the key, as the user wrote it.
+std::string KeyOption(const Options& options)
 {
-    switch (algorithm.key) {
-    case KeyKind::Rsa:
-        return std::string("the key cannot sign ") + algorithm.name
-            + "; give --key-file with an unencrypted PEM private key of type RSA";
-    case KeyKind::Ec:
-        return std::string("the key cannot sign ") + algorithm.name
-            + "; give --key-file with an unencrypted PEM private key of type EC";
-    default:
-        return std::string("signing with ") + algorithm.name + " failed; try again";
+    switch (options.keySource) {
+    case KeySource::File:
+        return "--key-file " + DisplayPath(options.keyFile);
+    case KeySource::Environment:
+        return "--secret-env " + options.secretEnv;
+    case KeySource::Argument:
+        return "--secret";
+    case KeySource::None:
+        break;
     }
+    return "the token";
+}
+
+std::string KeyAdvice(const Options& options, const JWT::HostChar* key)
+{
+    SecretBuffer<char> utf8;
+    if (key == nullptr || !HostToSecretUtf8(key, &utf8))
+        return std::string("the key cannot sign ") + options.algorithm->name;
+    return ExplainUnfitKey(*options.algorithm, utf8.data(), utf8.size(), options.keySource == KeySource::File);
 }
 
 } // namespace
@@ -184,7 +196,7 @@ bool BuildToken(IJWTGenerator* generator, const Options& options, const JWT::Hos
     if (status != JWT::JWT_OK) {
         std::string advice;
         if (status == JWT::JWT_ERR_GENERATE)
-            advice = KeyAdvice(algorithm);
+            advice = KeyAdvice(options, key);
         else if (status == JWT::JWT_ERR_TEXT)
             advice = options.dump
                 ? "the dump holds text outside ASCII, which the module hands out only inside the token; "
@@ -192,7 +204,10 @@ bool BuildToken(IJWTGenerator* generator, const Options& options, const JWT::Hos
                 : "the token could not be handed out; report it with the command line";
         else
             advice = CommonAdvice(status);
-        *error = Refusal(options.dump ? "--dump" : "the token", "GenerateToken", status, advice);
+        std::string subject = options.dump ? "--dump" : "the token";
+        if (status == JWT::JWT_ERR_GENERATE)
+            subject = KeyOption(options);
+        *error = Refusal(subject, "GenerateToken", status, advice);
         *refused = status;
         return false;
     }

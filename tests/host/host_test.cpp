@@ -462,10 +462,7 @@ TEST_F(JwtgenFailures, ModuleRefusalsNameTheStatus)
             "TEXT, or --alg none for an unsigned token [SetAlgorithm: JWT_ERR_NO_KEY (-7)]"},
         {{"--sub", "a"}, "HS256 (the default without --alg): it needs a key"},
         {{"--alg", "HS256", "--key-file", m_bom}, "more in it than a byte-order mark [SetAlgorithm: JWT_ERR_INVALID"},
-        {{"--alg", "RS256", "--key-file", Key("ec_p256_traditional.pem")}, "the key cannot sign RS256"},
-        {{"--alg", "ES256", "--key-file", Key("rsa2048_traditional.pem")}, "the key cannot sign ES256"},
-        {{"--alg", "RS256", "--key-file", Key("rsa2048_encrypted_traditional.pem")}, "JWT_ERR_GENERATE"},
-        {{"--alg", "RS512", "--secret", "not a pem key"}, "JWT_ERR_GENERATE"},
+        {{"--alg", "RS512", "--secret", "not a pem key"}, "--secret: RS512 signs with an RSA private key in PEM"},
         {{"--alg", "none", "-P", "name=\xC3\xA9", "--dump"}, "--dump: the dump holds text outside ASCII"},
         {{"--alg", "none", "-P", "name=\xC3\xA9", "--dump"}, "[GenerateToken: JWT_ERR_TEXT (-1)]"},
     };
@@ -861,6 +858,55 @@ TEST(JwtgenDecode, WhatIsNotACompactTokenIsAUsageError)
     EXPECT_NE(nothing.err.find("the token is empty"), std::string::npos) << nothing.err;
     EXPECT_EQ(Jwtgen({"decode", "--", "-"}).exitCode, 2);
     EXPECT_EQ(Jwtgen({"decode", "--help"}).out, Jwtgen({"--help"}).out);
+}
+
+// ---------------------------------------------------------------------------
+
+// A key the module will not sign with: the message says which fault it is.
+TEST(JwtgenKeys, EachKeyFaultIsNamed)
+{
+    TempDir dir;
+    const std::string certificate = dir.File("cert.pem", "-----BEGIN CERTIFICATE-----\nMIIB\n-----END CERTIFICATE-----\n");
+    const std::string noPem = dir.File("nopem", "just some text\n");
+    const std::string damaged = dir.File("damaged.pem", "-----BEGIN PRIVATE KEY-----\nAAAA\n-----END PRIVATE KEY-----\n");
+    const struct {
+        const char* alg;
+        std::string key;
+        std::string expected;
+    } cases[] = {
+        {"ES256", Key("ec_p384_pkcs8.pem"), "the key is a P-384 key; ES256 needs P-256"},
+        {"ES256", Key("ec_secp256k1_traditional.pem"), "the key is a secp256k1 key; ES256 needs P-256"},
+        {"ES384", Key("ec_p521_traditional.pem"), "the key is a P-521 key; ES384 needs P-384"},
+        {"ES512", Key("ec_p256_with_parameters.pem"), "the key is a P-256 key; ES512 needs P-521"},
+        {"RS256", Key("rsa1024_pkcs8.pem"), "the key is an RSA key of 1024 bits, too short to sign with; RS256 needs at least 2048 bits"},
+        {"RS256", Key("ec_p256_traditional.pem"), "the key is an EC key; RS256 needs an RSA private key"},
+        {"RS384", Key("dsa_traditional.pem"), "the key is a DSA key; RS384 needs an RSA private key"},
+        {"ES256", Key("rsa2048_traditional.pem"), "the key is an RSA key; ES256 needs an EC private key on P-256"},
+        {"ES256", Key("ed25519_pkcs8.pem"), "the key is an ED25519 key; ES256 needs an EC private key"},
+        {"RS256", Key("rsa2048_encrypted_traditional.pem"), "the key is encrypted, and jwtgen takes no passphrase"},
+        {"RS256", Key("rsa2048_encrypted_pkcs8.pem"), "the key is encrypted"},
+        {"ES256", Key("ec_p256_encrypted_traditional.pem"), "the key is encrypted"},
+        {"RS256", Key("rsa2048_public.pem"), "the key file holds a public key, which cannot sign"},
+        {"ES256", Key("ec_p256_public.pem"), "the key file holds a public key"},
+        {"RS256", certificate, "the key file holds a certificate, which cannot sign"},
+        {"RS256", noPem, "the key file holds no PEM private key"},
+        {"ES256", damaged, "the key file's private key (PRIVATE KEY) cannot be read"},
+    };
+    for (const auto& c : cases) {
+        const std::vector<std::string> args{"--alg", c.alg, "--key-file", c.key};
+        SCOPED_TRACE(Line(args));
+        const CommandResult run = Jwtgen(args);
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.out, "");
+        EXPECT_TRUE(OneMessageLine(run.err));
+        EXPECT_EQ(run.err.rfind("jwtgen: --key-file " + c.key + ": " + c.expected, 0), 0u) << run.err;
+        EXPECT_NE(run.err.find("[GenerateToken: JWT_ERR_GENERATE (-5)]\n"), std::string::npos) << run.err;
+        EXPECT_EQ(run.err.find("MII"), std::string::npos) << run.err;
+    }
+    // The readable dump needs no signature, so the key's fit does not matter.
+    std::string dump;
+    ASSERT_TRUE(PrintedToken(Jwtgen({"--alg", "ES256", "--key-file", Key("ec_p384_pkcs8.pem"), "--no-iat", "--dump"}), &dump));
+    EXPECT_EQ(dump, R"({"typ":"JWT","alg":"ES256"}.{})");
 }
 
 // ---------------------------------------------------------------------------
