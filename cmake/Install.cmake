@@ -20,6 +20,10 @@ install(DIRECTORY ${PROJECT_SOURCE_DIR}/include/jwtgen
     FILES_MATCHING PATTERN "*.h")
 if(TARGET jwtgen-cli)
     install(TARGETS jwtgen-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+    install(FILES ${JWTGEN_MAN_PAGE} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+    # Named for the command, as bash-completion loads it on first use.
+    install(FILES ${JWTGEN_BASH_COMPLETION}
+        DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/bash-completion/completions RENAME jwtgen)
 endif()
 install(TARGETS jwtgen_headers EXPORT jwtgenTargets)
 install(EXPORT jwtgenTargets NAMESPACE jwtgen:: DESTINATION ${JWTGEN_INSTALL_CMAKEDIR})

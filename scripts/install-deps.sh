@@ -23,7 +23,7 @@ packages=(
 )
 test_packages=(
     g++-multilib libjwt-dev:i386 libjansson-dev:i386 libssl-dev:i386
-    libgtest-dev:i386 libc6-dbg:i386
+    libgtest-dev:i386 libc6-dbg:i386 man-db
     g++-mingw-w64-i686 wine wine32:i386
 )
 

@@ -982,6 +982,79 @@ TEST(JwtgenOutput, HelpListsEveryOption)
     EXPECT_EQ(Jwtgen({"-h"}).out, run.out);
 }
 
+// The options --help names: "--alg", "-P" and so on, each once.
+std::vector<std::string> HelpOptions()
+{
+    const std::string help = Jwtgen({"--help"}).out;
+    std::vector<std::string> options;
+    for (size_t i = 0; i + 1 < help.size(); ++i) {
+        const bool starts = help[i] == '-' && (i == 0 || help[i - 1] == ' ' || help[i - 1] == '\n');
+        if (!starts)
+            continue;
+        size_t end = i + 1;
+        while (end < help.size() && (isalnum(static_cast<unsigned char>(help[end])) || help[end] == '-'))
+            ++end;
+        const std::string option = help.substr(i, end - i);
+        const bool named = option.size() == 2 ? isalpha(static_cast<unsigned char>(option[1])) != 0
+                                              : option.rfind("--", 0) == 0 && option.size() > 3;
+        if (named && std::find(options.begin(), options.end(), option) == options.end())
+            options.push_back(option);
+    }
+    return options;
+}
+
+TEST(JwtgenDocs, ManPageRendersAndNamesEveryOption)
+{
+    setenv("MANWIDTH", "80", 1);
+    setenv("MANPAGER", "cat", 1);
+    const CommandResult run = RunCommand({"/usr/bin/man", "--warnings", "-l", JWTGEN_MAN_PAGE});
+    unsetenv("MANPAGER");
+    unsetenv("MANWIDTH");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_NE(run.out.find("jwtgen - build, sign and show JSON Web Tokens"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("jwtgen " JWTGEN_VERSION), std::string::npos);
+    const std::vector<std::string> options = HelpOptions();
+    EXPECT_GT(options.size(), 20u);
+    for (const std::string& option : options)
+        EXPECT_NE(run.out.find(option), std::string::npos) << option;
+    for (const char* section : {"DECODE", "EXIT STATUS", "16 MiB", "2038-01-19T03:14:07Z"})
+        EXPECT_NE(run.out.find(section), std::string::npos) << section;
+}
+
+// What the completion offers after the words typed so far.
+std::vector<std::string> Completions(const std::vector<std::string>& words)
+{
+    std::string script = std::string("source '") + JWTGEN_BASH_COMPLETION + "'; COMP_WORDS=(";
+    for (const std::string& word : words)
+        script += " '" + word + "'";
+    script += " ); COMP_CWORD=" + std::to_string(words.size() - 1)
+        + "; _jwtgen; printf '%s\\n' \"${COMPREPLY[@]}\"";
+    const CommandResult run = RunCommand({"/bin/bash", "--norc", "-c", script});
+    std::vector<std::string> offered;
+    std::istringstream lines(run.out);
+    for (std::string line; std::getline(lines, line);) {
+        if (!line.empty())
+            offered.push_back(line);
+    }
+    return offered;
+}
+
+TEST(JwtgenDocs, BashCompletionOffersTheOptions)
+{
+    const std::vector<std::string> all = Completions({"jwtgen", ""});
+    for (const std::string& option : HelpOptions())
+        EXPECT_NE(std::find(all.begin(), all.end(), option), all.end()) << option;
+    EXPECT_NE(std::find(all.begin(), all.end(), "decode"), all.end());
+
+    EXPECT_EQ(Completions({"jwtgen", "--al"}), std::vector<std::string>{"--alg"});
+    EXPECT_EQ(Completions({"jwtgen", "--alg", "ES"}), (std::vector<std::string>{"ES256", "ES384", "ES512"}));
+    EXPECT_EQ(Completions({"jwtgen", "--key-file", std::string(JWTGEN_TEST_KEYS) + "/rsa1024"}),
+        std::vector<std::string>{std::string(JWTGEN_TEST_KEYS) + "/rsa1024_pkcs8.pem"});
+    EXPECT_EQ(Completions({"jwtgen", "decode", "--j"}), std::vector<std::string>{"--json"});
+    EXPECT_TRUE(Completions({"jwtgen", "--sub", ""}).empty());
+}
+
 TEST(JwtgenOutput, VersionIsOneLine)
 {
     const CommandResult run = Jwtgen({"--version"});

@@ -46,9 +46,15 @@ configure_consumer() {
 
 for file in bin/jwtgen "$libdir/libjwtgen.so" include/jwtgen/jwtgen.h include/jwtgen/jwtgen_c.h \
         "$libdir/cmake/jwtgen/jwtgenConfig.cmake" "$libdir/cmake/jwtgen/jwtgenConfigVersion.cmake" \
-        "$libdir/pkgconfig/jwtgen.pc"; do
+        "$libdir/pkgconfig/jwtgen.pc" share/man/man1/jwtgen.1 share/bash-completion/completions/jwtgen; do
     [ -e "$prefix/$file" ] || fail "$file is not installed"
 done
+
+# The manual page renders where man looks for it, and the completion loads.
+MANPAGER=cat man --warnings -M "$prefix/share/man" jwtgen 2>&1 >/dev/null | grep . && fail "man jwtgen warns"
+MANPAGER=cat man -M "$prefix/share/man" jwtgen | grep -q -- '--secret-env' || fail "man jwtgen shows no options"
+bash --norc -c "source '$prefix/share/bash-completion/completions/jwtgen' && complete -p jwtgen" >/dev/null \
+    || fail "the bash completion does not load"
 
 # The installed command finds the installed module by itself.
 token=$("$prefix/bin/jwtgen" --alg HS256 --secret installed --sub alice)
