@@ -2,13 +2,15 @@
 # Every test suite, from the root of a clone on Debian 12: installs what is
 # missing, then builds and tests the presets default, asan and i386 (ctest),
 # runs valgrind memcheck over the boundary test programs of the default
-# build, fuzzes the generator for a bounded time, and runs the Windows
-# pieces under Wine when their script is present.
+# build, fuzzes the generator (its module built to check every payload
+# against the token library's own text) and the payload writer for a
+# bounded time, and runs the Windows pieces under Wine when their script is
+# present.
 #
 # Ends with one line "N passed, N failed": every ctest test of every preset,
-# and valgrind and the fuzz run as one each. Exits non-zero on any failure.
+# and valgrind and each fuzz run as one each. Exits non-zero on any failure.
 # Logs go to build/test-all/. JWTGEN_FUZZ_SECONDS changes the fuzzing time
-# (120 s by default).
+# (120 s by default for the generator, half of it for the writer).
 set -uo pipefail
 cd "$(dirname "$0")/.."
 
@@ -155,6 +157,19 @@ run_fuzz() {
     else
         grep -E 'invariant broken|ERROR|SUMMARY|Test unit written' -A2 "$log" | head -30
         fail "fuzz (see $log)"
+    fi
+
+    # The payload writer against json_dumps, for half that time.
+    local writer_log="$logs/fuzz-payload-writer.log"
+    mkdir -p build/fuzz/payload-writer-corpus
+    if build/fuzz/tests/fuzz/payload_writer_fuzzer -max_total_time=$((fuzz_seconds / 2 > 0 ? fuzz_seconds / 2 : 1)) \
+        -timeout=30 -rss_limit_mb=3072 -print_final_stats=1 -artifact_prefix=build/fuzz/findings/ \
+        build/fuzz/payload-writer-corpus >"$writer_log" 2>&1; then
+        grep -E '^stat::(number_of_executed_units|average_exec_per_sec)' "$writer_log"
+        pass "fuzz: payload writer"
+    else
+        grep -E 'json_dumps:|writer:|ERROR|SUMMARY|Test unit written' -A2 "$writer_log" | head -30
+        fail "fuzz: payload writer (see $writer_log)"
     fi
 }
 

@@ -2,6 +2,8 @@
 #include <errno.h>
 #include <string.h>
 
+#include <jansson.h>
+
 #include "text/host_text.h"
 #include "wrapper/claim_lookup.h"
 #include "wrapper/claim_store.h"
@@ -12,7 +14,12 @@ namespace JWT {
 
 int32_t CJWTGenWrapper::AddNumericClaim(const char* name, bool boolean, int32_t value)
 {
-    return MapClaimResult(AddIntegerOrBoolean(m_token, name, boolean, value), name, "");
+    const int result = AddIntegerOrBoolean(m_token, name, boolean, value);
+    if (result == 0 && boolean)
+        m_claims.SetBoolean(name, value != 0);
+    else if (result == 0)
+        m_claims.SetInteger(name, value);
+    return MapClaimResult(result, name, "");
 }
 
 int32_t CJWTGenWrapper::AddClaim(const HostChar* name, Boolean value)
@@ -43,8 +50,10 @@ int32_t CJWTGenWrapper::AddClaim(const HostChar* name, const HostChar* value)
         return JWT_ERR_NO_TOKEN;
     if (narrowName.result() == TextResult::NoMemory || narrowValue.result() == TextResult::NoMemory)
         return JWT_ERR_NO_MEMORY;
-    return MapClaimResult(jwt_add_grant(m_token, narrowName.get(), narrowValue.get()), narrowName.get(),
-                          narrowValue.get());
+    const int result = jwt_add_grant(m_token, narrowName.get(), narrowValue.get());
+    if (result == 0)
+        m_claims.SetString(narrowName.get(), narrowValue.get());
+    return MapClaimResult(result, narrowName.get(), narrowValue.get());
 }
 
 int32_t CJWTGenWrapper::AddClaim(const HostChar* claimsJson)
@@ -54,8 +63,18 @@ int32_t CJWTGenWrapper::AddClaim(const HostChar* claimsJson)
         return JWT_ERR_NO_TOKEN;
     if (json.result() == TextResult::NoMemory)
         return JWT_ERR_NO_MEMORY;
+    // The copy takes the members of the same parse, with the same flags, as
+    // the library's; only memory running out could make the two differ.
+    json_error_t error;
+    json_t* parsed = json.get() != nullptr ? json_loads(json.get(), JSON_REJECT_DUPLICATES, &error) : nullptr;
+    const int result = jwt_add_grants_json(m_token, json.get());
+    if (result == 0 && json_is_object(parsed))
+        m_claims.Update(parsed);
+    else if (result == 0 || json_is_object(parsed))
+        m_claims.Drop();  // the library may have merged all, some or none
+    json_decref(parsed);
     // Every refusal of a JSON text is reported alike.
-    const int32_t status = MapLibraryResult(jwt_add_grants_json(m_token, json.get()));
+    const int32_t status = MapLibraryResult(result);
     return status == JWT_ERR_INVALID ? JWT_ERR_EXISTS : status;
 }
 
@@ -106,8 +125,10 @@ int32_t CJWTGenWrapper::DeleteClaim(const HostChar* name)
 {
     if (m_token == nullptr)
         return JWT_ERR_NO_TOKEN;
-    if (HostLength(name) == 0)
+    if (HostLength(name) == 0) {
+        m_claims.Clear();
         return MapLibraryResult(jwt_del_grants(m_token, nullptr));
+    }
 
     const NarrowText narrowName = HostToNarrow(name);
     if (narrowName.result() == TextResult::NoMemory)
@@ -116,6 +137,7 @@ int32_t CJWTGenWrapper::DeleteClaim(const HostChar* name)
     // claim; handing the library no name would empty the whole set.
     if (narrowName.get() == nullptr || narrowName.size() == 0)
         return JWT_OK;
+    m_claims.Delete(narrowName.get());
     return MapLibraryResult(jwt_del_grants(m_token, narrowName.get()));
 }
 

@@ -12,7 +12,9 @@
 
 #include <jwtgen/jwtgen.h>
 
+#include "wrapper/claim_copy.h"
 #include "wrapper/claim_lookup.h"
+#include "wrapper/payload_writer.h"
 #include "wrapper/signer.h"
 
 namespace JWT {
@@ -78,11 +80,16 @@ private:
     int32_t AddNumericClaim(const char* name, bool boolean, int32_t value);
     int32_t HandOut(const char* text, size_t length, const HostChar** out);
     int32_t ProduceToken(bool encoded, const HostChar** token);
+    // The payload text into m_payload; false when none could be written.
+    bool WritePayload();
 
     jwt_t* m_token = nullptr;
     HostChar* m_resultText = nullptr;
     HostChar* m_keyText = nullptr;
     CSigner m_signer;
+    CClaimCopy m_claims;  // what the payload is written from
+    CPayloadWriter m_payloadWriter;
+    std::string m_payload;    // reused between tokens
     std::string m_tokenText;  // reused between tokens
 };
 

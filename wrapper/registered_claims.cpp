@@ -17,7 +17,10 @@ int32_t CJWTGenWrapper::SetTextClaim(const char* name, const HostChar* value)
         return JWT_ERR_NO_TOKEN;
     if (narrow.result() == TextResult::NoMemory)
         return JWT_ERR_NO_MEMORY;
-    return MapClaimResult(jwt_add_grant(m_token, name, narrow.get()), name, narrow.get());
+    const int result = jwt_add_grant(m_token, name, narrow.get());
+    if (result == 0)
+        m_claims.SetString(name, narrow.get());
+    return MapClaimResult(result, name, narrow.get());
 }
 
 int32_t CJWTGenWrapper::LookUp(const char* name, const void* out, CFoundClaim* found)
@@ -54,7 +57,7 @@ int32_t CJWTGenWrapper::SetIntegerClaim(const char* name, int32_t value)
 {
     if (m_token == nullptr)
         return JWT_ERR_NO_TOKEN;
-    return MapClaimResult(AddIntegerOrBoolean(m_token, name, false, value), name, "");
+    return AddNumericClaim(name, false, value);
 }
 
 int32_t CJWTGenWrapper::GetIntegerClaim(const char* name, int32_t* value)

@@ -1,5 +1,6 @@
 // GenerateToken: the header and payload texts, and the two forms built from
 // them, the encoded token (compact JWS) and the readable dump.
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
@@ -25,10 +26,10 @@ size_t WriteHeader(char (&out)[kHeaderRoom], const char* algorithm, bool keyed)
     return startLength + nameLength + 2;
 }
 
-// The claim set, sorted and compact, as the token library writes it.
-struct Payload {
+// The library's own text of its claim set, sorted and compact.
+struct LibraryPayload {
     char* text = nullptr;
-    ~Payload() { free(text); }
+    ~LibraryPayload() { free(text); }
 };
 
 // Room for the largest signature commonly met (RSA-4096) in base64url.
@@ -36,13 +37,37 @@ constexpr size_t kSignatureRoom = 684;
 
 } // namespace
 
-int32_t CJWTGenWrapper::ProduceToken(bool encoded, const HostChar** token)
+bool CJWTGenWrapper::WritePayload()
 {
-    Payload payload;
+    m_payload.clear();
+    const json_t* claims = m_claims.get();
+    if (claims != nullptr && m_payloadWriter.Append(claims, m_payload)) {
+#ifdef JWTGEN_CHECK_PAYLOAD
+        // Checking builds: the copy and its text must be the library's.
+        LibraryPayload check;
+        check.text = jwt_get_grants_json(m_token, nullptr);
+        if (check.text == nullptr || m_payload != check.text) {
+            fprintf(stderr, "jwtgen: payload differs from the library's:\n%s\n%s\n", m_payload.c_str(),
+                    check.text != nullptr ? check.text : "(none)");
+            abort();
+        }
+#endif
+        return true;
+    }
+    LibraryPayload payload;
     payload.text = jwt_get_grants_json(m_token, nullptr);
     if (payload.text == nullptr)
+        return false;
+    m_payload.assign(payload.text);
+    return true;
+}
+
+int32_t CJWTGenWrapper::ProduceToken(bool encoded, const HostChar** token)
+{
+    if (!WritePayload())
         return JWT_ERR_GENERATE;
-    const size_t payloadLength = strlen(payload.text);
+    const char* const payloadText = m_payload.data();
+    const size_t payloadLength = m_payload.size();
     const bool keyed = m_signer.Algorithm() != JWT_ALGORITHM_NONE;
 
     char header[kHeaderRoom];
@@ -53,12 +78,12 @@ int32_t CJWTGenWrapper::ProduceToken(bool encoded, const HostChar** token)
     if (!encoded) {
         out.append(header, headerLength);
         out += '.';
-        out.append(payload.text, payloadLength);
+        out.append(payloadText, payloadLength);
     } else {
         out.reserve(Base64UrlLength(headerLength) + Base64UrlLength(payloadLength) + 2 + kSignatureRoom);
         AppendBase64Url(out, header, headerLength);
         out += '.';
-        AppendBase64Url(out, payload.text, payloadLength);
+        AppendBase64Url(out, payloadText, payloadLength);
         const size_t signingInput = out.size();
         out += '.';
         if (keyed && !m_signer.AppendSignature(reinterpret_cast<const unsigned char*>(out.data()), signingInput, out))
