@@ -1,15 +1,61 @@
 #include "wrapper/claim_copy.h"
 
+#include "wrapper/status.h"
+
 namespace JWT {
 
-void CClaimCopy::Set(const char* name, json_t* value)
+CClaimCopy::~CClaimCopy()
 {
+    json_decref(m_replaced);
+    json_decref(m_claims);
+}
+
+bool CClaimCopy::Stage(const char* name, json_t* value, const char* text)
+{
+    m_stagedName = nullptr;
+    m_unfollowed = false;
     if (m_claims == nullptr) {
         json_decref(value);
+        return true;
+    }
+    json_t* replaced = name != nullptr ? json_incref(json_object_get(m_claims, name)) : nullptr;
+    // json_object_set_new releases the value when it fails.
+    if (value != nullptr && name != nullptr && json_object_set_new(m_claims, name, value) == 0) {
+        m_stagedName = name;
+        m_replaced = replaced;
+        return true;
+    }
+    if (name == nullptr)
+        json_decref(value);
+    json_decref(replaced);
+    if (RefusalMeansNoMemory(name, text))
+        return false;
+    m_unfollowed = true;
+    return true;
+}
+
+void CClaimCopy::Settle(bool stored)
+{
+    if (m_unfollowed) {
+        m_unfollowed = false;
+        if (stored)
+            Drop();
         return;
     }
-    // json_object_set_new releases the value when it fails.
-    if (json_object_set_new(m_claims, name, value) != 0)
+    if (m_stagedName == nullptr)
+        return;
+    const char* const name = m_stagedName;
+    json_t* const replaced = m_replaced;
+    m_stagedName = nullptr;
+    m_replaced = nullptr;
+    if (stored) {
+        json_decref(replaced);
+        return;
+    }
+    // Putting a value back under a name that is present allocates nothing.
+    if (replaced == nullptr)
+        json_object_del(m_claims, name);
+    else if (json_object_set_new(m_claims, name, replaced) != 0)
         Drop();
 }
 

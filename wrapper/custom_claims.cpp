@@ -14,11 +14,10 @@ namespace JWT {
 
 int32_t CJWTGenWrapper::AddNumericClaim(const char* name, bool boolean, int32_t value)
 {
+    if (!(boolean ? m_claims.StageBoolean(name, value != 0) : m_claims.StageInteger(name, value)))
+        return JWT_ERR_NO_MEMORY;
     const int result = AddIntegerOrBoolean(m_token, name, boolean, value);
-    if (result == 0 && boolean)
-        m_claims.SetBoolean(name, value != 0);
-    else if (result == 0)
-        m_claims.SetInteger(name, value);
+    m_claims.Settle(result == 0);
     return MapClaimResult(result, name, "");
 }
 
@@ -50,9 +49,10 @@ int32_t CJWTGenWrapper::AddClaim(const HostChar* name, const HostChar* value)
         return JWT_ERR_NO_TOKEN;
     if (narrowName.result() == TextResult::NoMemory || narrowValue.result() == TextResult::NoMemory)
         return JWT_ERR_NO_MEMORY;
+    if (!m_claims.StageString(narrowName.get(), narrowValue.get()))
+        return JWT_ERR_NO_MEMORY;
     const int result = jwt_add_grant(m_token, narrowName.get(), narrowValue.get());
-    if (result == 0)
-        m_claims.SetString(narrowName.get(), narrowValue.get());
+    m_claims.Settle(result == 0);
     return MapClaimResult(result, narrowName.get(), narrowValue.get());
 }
 

@@ -17,9 +17,10 @@ int32_t CJWTGenWrapper::SetTextClaim(const char* name, const HostChar* value)
         return JWT_ERR_NO_TOKEN;
     if (narrow.result() == TextResult::NoMemory)
         return JWT_ERR_NO_MEMORY;
+    if (!m_claims.StageString(name, narrow.get()))
+        return JWT_ERR_NO_MEMORY;
     const int result = jwt_add_grant(m_token, name, narrow.get());
-    if (result == 0)
-        m_claims.SetString(name, narrow.get());
+    m_claims.Settle(result == 0);
     return MapClaimResult(result, name, narrow.get());
 }
 

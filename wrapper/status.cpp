@@ -38,11 +38,15 @@ int32_t MapLibraryResult(int result)
     }
 }
 
+bool RefusalMeansNoMemory(const char* name, const char* text)
+{
+    return name != nullptr && name[0] != '\0' && text != nullptr && IsWellFormedUtf8(name) && IsWellFormedUtf8(text);
+}
+
 int32_t MapClaimResult(int result, const char* name, const char* text)
 {
     // Only a refusal is looked at again; the check runs on that path alone.
-    if (result == EINVAL && name != nullptr && name[0] != '\0' && text != nullptr && IsWellFormedUtf8(name) &&
-        IsWellFormedUtf8(text))
+    if (result == EINVAL && RefusalMeansNoMemory(name, text))
         return JWT_ERR_NO_MEMORY;
     return MapLibraryResult(result);
 }

@@ -17,6 +17,10 @@ int32_t MapLibraryResult(int result);
 // reported as JWT_ERR_NO_MEMORY.
 int32_t MapClaimResult(int result, const char* name, const char* text);
 
+// Whether the JSON layer's refusal of this name and text can only mean that
+// its memory ran out (the rule MapClaimResult applies).
+bool RefusalMeansNoMemory(const char* name, const char* text);
+
 } // namespace JWT
 
 #endif
