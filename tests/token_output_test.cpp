@@ -196,6 +196,7 @@ TEST(TokenOutput, EveryKeyFormSignsAndTheCurveSetsTheWidth)
         {"ec_p256_traditional.pem", "ec_p256_public.pem", 7, EVP_sha256, 64, Family::Ecdsa},
         {"ec_p256_with_parameters.pem", "ec_p256_public.pem", 7, EVP_sha256, 64, Family::Ecdsa},
         {"ec_p256_pkcs8.pem", "ec_p256_public.pem", 7, EVP_sha256, 64, Family::Ecdsa},
+        {"ec_p256_explicit.pem", "ec_p256_public.pem", 7, EVP_sha256, 64, Family::Ecdsa},
         {"ec_p384_traditional.pem", "ec_p384_public.pem", 8, EVP_sha384, 96, Family::Ecdsa},
         {"ec_p384_with_parameters.pem", "ec_p384_public.pem", 8, EVP_sha384, 96, Family::Ecdsa},
         {"ec_p384_pkcs8.pem", "ec_p384_public.pem", 8, EVP_sha384, 96, Family::Ecdsa},

@@ -25,6 +25,8 @@ for curve in P-256 P-384 P-521; do
 done
 openssl ec -aes256 -passout "$pass" -in ec_p256_traditional.pem \
     -out ec_p256_encrypted_traditional.pem
+# The same P-256 key with its curve spelt out rather than named.
+openssl ec -in ec_p256_traditional.pem -param_enc explicit -out ec_p256_explicit.pem
 
 # Keys the algorithms must refuse or take as they come: a larger modulus,
 # a modulus under the 2048 bits RS256/384/512 require, a curve outside the
