@@ -25,6 +25,10 @@ if(TARGET jwtgen-cli)
     install(FILES ${JWTGEN_BASH_COMPLETION}
         DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/bash-completion/completions RENAME jwtgen)
 endif()
+# Hosts to start from, in C++ and in C, for a user who has only the
+# installed tree.
+install(FILES ${PROJECT_SOURCE_DIR}/examples/load_module.cpp ${PROJECT_SOURCE_DIR}/examples/load_module.c
+    DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
 install(TARGETS jwtgen_headers EXPORT jwtgenTargets)
 install(EXPORT jwtgenTargets NAMESPACE jwtgen:: DESTINATION ${JWTGEN_INSTALL_CMAKEDIR})
 

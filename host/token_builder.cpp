@@ -39,7 +39,8 @@ std::string ClaimAdvice(const ClaimOption& claim, const std::string& name, int32
         // The JSON was checked before it was given: what is left is the
         // conversion, since the JSON AddClaim answers every refusal with -2.
         if (claim.kind == ClaimKind::Json)
-            return std::string("the module refused the claims object, which is sound JSON; ") + kCodePageAdvice;
+            return std::string("the module refused the claims object, which is sound JSON: either memory ran "
+                               "out, or ") + kCodePageAdvice;
         return "claim \"" + name + "\" is set already by an earlier option; give each claim once";
     case JWT::JWT_ERR_INVALID:
         if (name.empty())

@@ -1084,6 +1084,96 @@ TEST(ExampleHost, SignsATokenThatVerifies)
     EXPECT_EQ(decoded.signature, HmacOf(EVP_sha256(), "demo-secret", decoded.parts.signingInput));
 }
 
+TEST(ExampleHost, SaysWhyItExitsWhenTheModuleCannotBeLoaded)
+{
+    for (const char* example : {JWTGEN_EXAMPLE, JWTGEN_C_EXAMPLE}) {
+        SCOPED_TRACE(example);
+        const CommandResult missing = RunCommand({example, "/nonexistent/libjwtgen.so"});
+        EXPECT_EQ(missing.exitCode, 3);
+        EXPECT_NE(missing.err.find("load_module: cannot load /nonexistent/libjwtgen.so: "), std::string::npos)
+            << missing.err;
+        const CommandResult wrong = RunCommand({example, JWTGEN_NO_FACTORY_MODULE});
+        EXPECT_EQ(wrong.exitCode, 3);
+        EXPECT_NE(wrong.err.find("has no export CreateJWTGenerator"), std::string::npos) << wrong.err;
+        std::string token;
+        ASSERT_TRUE(PrintedToken(RunCommand({example, kModule}), &token));
+        Decoded decoded;
+        ASSERT_TRUE(Decode(token, &decoded));
+        EXPECT_EQ(decoded.signature, HmacOf(EVP_sha256(), "demo-secret", decoded.parts.signingInput));
+    }
+}
+
+// One fenced block of the README: its info string and its text.
+struct Fence {
+    std::string info;
+    std::string text;
+};
+
+// The fenced blocks of the section that begins with heading, in order.
+std::vector<Fence> SectionFences(const std::string& markdown, const std::string& heading)
+{
+    std::vector<Fence> fences;
+    const size_t start = markdown.find("\n" + heading + "\n");
+    if (start == std::string::npos)
+        return fences;
+    const size_t end = markdown.find("\n## ", start + 1);
+    std::istringstream lines(markdown.substr(start, end == std::string::npos ? std::string::npos : end - start));
+    bool inside = false;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("```", 0) == 0) {
+            if (!inside)
+                fences.push_back({line.substr(3), std::string()});
+            inside = !inside;
+            continue;
+        }
+        if (inside)
+            fences.back().text += line + "\n";
+    }
+    return fences;
+}
+
+// The Tour as a user pastes it, in a fresh shell in an empty directory:
+// every command must run, and each output block shown after a command
+// block must be exactly what that block prints.
+TEST(Readme, TourRunsAsPastedAndPrintsWhatItShows)
+{
+    const std::vector<Fence> fences = SectionFences(ReadFile(JWTGEN_README), "## Tour");
+    ASSERT_GT(fences.size(), 8u);
+    ASSERT_EQ(fences[0].info, "sh");
+    const std::string pathLine = "export PATH=\"$PWD/build/default/host:$PATH\"\n";
+    ASSERT_EQ(fences[0].text.rfind(pathLine, 0), 0u) << "the Tour must begin with the PATH line";
+
+    const std::string marker = "@@ end of block @@";
+    std::string script = "export PATH='" JWTGEN_COMMAND_DIR "':\"$PATH\"\n" + fences[0].text.substr(pathLine.size());
+    script += "echo '" + marker + "'\n";
+    std::vector<std::string> expected{""};
+    for (size_t i = 1; i < fences.size(); ++i) {
+        if (fences[i].info == "sh") {
+            script += fences[i].text + "echo '" + marker + "'\n";
+            expected.push_back("");
+        } else if (fences[i].info.empty() && fences[i - 1].info == "sh") {
+            expected.back() = fences[i].text;
+        }
+    }
+    TempDir dir;
+    setenv("TMPDIR", dir.path().c_str(), 1);
+    const std::string shell = "cd '" + dir.path().string() + "' && set -euo pipefail\n" + script;
+    const CommandResult run = RunCommand({"/bin/bash", "--norc", "--noprofile", "-c", shell});
+    unsetenv("TMPDIR");
+    ASSERT_EQ(run.exitCode, 0) << run.err << "\n" << run.out;
+
+    std::vector<std::string> printed;
+    size_t from = 0;
+    for (size_t at; (at = run.out.find(marker + "\n", from)) != std::string::npos; from = at + marker.size() + 1)
+        printed.push_back(run.out.substr(from, at - from));
+    ASSERT_EQ(printed.size(), expected.size()) << run.out;
+    for (size_t i = 0; i < printed.size(); ++i) {
+        if (!expected[i].empty()) {
+            EXPECT_EQ(printed[i], expected[i]) << "command block " << i;
+        }
+    }
+}
+
 TEST(ExampleHost, ReadmeShowsItVerbatim)
 {
     const std::string example = ReadFile(JWTGEN_EXAMPLE_SOURCE);

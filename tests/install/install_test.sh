@@ -46,7 +46,8 @@ configure_consumer() {
 
 for file in bin/jwtgen "$libdir/libjwtgen.so" include/jwtgen/jwtgen.h include/jwtgen/jwtgen_c.h \
         "$libdir/cmake/jwtgen/jwtgenConfig.cmake" "$libdir/cmake/jwtgen/jwtgenConfigVersion.cmake" \
-        "$libdir/pkgconfig/jwtgen.pc" share/man/man1/jwtgen.1 share/bash-completion/completions/jwtgen; do
+        "$libdir/pkgconfig/jwtgen.pc" share/man/man1/jwtgen.1 share/bash-completion/completions/jwtgen \
+        share/doc/jwtgen/examples/load_module.cpp share/doc/jwtgen/examples/load_module.c; do
     [ -e "$prefix/$file" ] || fail "$file is not installed"
 done
 
@@ -86,6 +87,15 @@ module=$(pkg-config --variable=module jwtgen)
 # shellcheck disable=SC2046,SC2086
 "$cxx" $cxxflags -std=c++17 $(pkg-config --cflags jwtgen) "$example" -o "$work/load_module_pc" -ldl
 token=$("$work/load_module_pc" "$module")
+check_hs256 "$token" demo-secret
+
+# The installed C example, built against the installed headers alone. The
+# host links its loader library itself: pkg-config --libs names nothing.
+[ -z "$(pkg-config --libs jwtgen)" ] || fail "pkg-config --libs jwtgen is not empty"
+# shellcheck disable=SC2046,SC2086
+"${CC:-cc}" $cxxflags -std=c11 $(pkg-config --cflags jwtgen) \
+    "$prefix/share/doc/jwtgen/examples/load_module.c" -o "$work/load_module_c" -ldl
+token=$("$work/load_module_c" "$module")
 check_hs256 "$token" demo-secret
 
 # Moved as a whole, the installed tree still works.
