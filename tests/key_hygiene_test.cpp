@@ -417,6 +417,8 @@ const HygieneCase kCases[] = {
     // The key is read, then refused for its type and released at once.
     {"ES256 given an RSA key", KeyKind::RsaPkcs8, JWT::JWT_ALGORITHM_ES256, JWT::JWT_ERR_GENERATE},
     {"RS256 given an EC key", KeyKind::EcP256Traditional, JWT::JWT_ALGORITHM_RS256, JWT::JWT_ERR_GENERATE},
+    // Read, then refused for its curve and released at once.
+    {"ES256 given a P-384 key", KeyKind::EcP384Pkcs8, JWT::JWT_ALGORITHM_ES256, JWT::JWT_ERR_GENERATE},
     // A PEM key used as an HMAC secret: its text is the key bytes.
     {"HS384 given a PEM text", KeyKind::RsaPkcs8, JWT::JWT_ALGORITHM_HS384, JWT::JWT_OK},
 };
