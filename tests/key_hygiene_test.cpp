@@ -220,6 +220,17 @@ const char* FrameName(void* frame, const char** file)
 // told apart by where they happen; every other release must come clean.
 size_t g_encodeContextSize = 0;
 
+// The PEM reader frees its base64 context as its last call, so that
+// release shows under PEM_read_bio_ex itself and is told apart by its size.
+// The allocator may hand out a chunk one step (16 bytes) larger than the
+// request when the remainder would be too small to split off, so the same
+// context can come back that much bigger; anything larger would have been
+// split.
+bool IsEncodeContextSize(size_t blockSize)
+{
+    return blockSize == g_encodeContextSize || blockSize == g_encodeContextSize + 16;
+}
+
 const char* ReleasedInsideOpenSsl(const Hit& hit)
 {
     int releaser = 1;
@@ -249,7 +260,7 @@ const char* ReleasedInsideOpenSsl(const Hit& hit)
         const char* file = nullptr;
         const char* name = FrameName(hit.frames[releaser], &file);
         if (name != nullptr && (strcmp(name, "EVP_ENCODE_CTX_free") == 0 ||
-                                (strcmp(name, "PEM_read_bio_ex") == 0 && hit.blockSize == g_encodeContextSize)))
+                                (strcmp(name, "PEM_read_bio_ex") == 0 && IsEncodeContextSize(hit.blockSize))))
             return "the PEM reader's base64 context";
     }
     return nullptr;
