@@ -59,6 +59,7 @@ ReadStatus ReadTextFile(const std::string& path, SecretBuffer<char>* contents, R
         problem->reason = errno != 0 ? strerror(errno) : "cannot be opened";
         return ReadStatus::Unreadable;
     }
+    problem->opened = true;
     // No stdio buffer of its own, so the only copies of the bytes are ours.
     setvbuf(file.get(), nullptr, _IONBF, 0);
 

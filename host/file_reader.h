@@ -32,6 +32,7 @@ enum class ReadStatus {
 struct ReadProblem {
     std::string reason;  // Unreadable
     size_t offset = 0;   // NulByte, NotUtf8: the byte's position, from 0
+    bool opened = false; // Unreadable: whether the file could be opened at all
 };
 
 // Every byte of the file at path ("-": standard input) into contents, which

@@ -71,8 +71,17 @@ std::vector<std::string> DefaultModulePaths()
 
 bool LoadModule(const std::string& requested, LoadedModule* module, std::string* error)
 {
-    if (!requested.empty())
+    if (!requested.empty()) {
+        // A name that is no file may be a secret typed after the wrong
+        // option, so it is not repeated.
+        if (!IsRegularFile(requested)) {
+            *error = "cannot find the module named by --module: there is no such file (the name is not shown, "
+                "in case it is a secret typed in the wrong place); give --module the path of "
+                JWTGEN_MODULE_FILE_NAME;
+            return false;
+        }
         return module->Load(requested, error);
+    }
     const std::vector<std::string> paths = DefaultModulePaths();
     for (const std::string& path : paths) {
         if (IsRegularFile(path))

@@ -299,8 +299,9 @@ bool Parser::Key(const OptionInfo& info, const std::string& option, const char* 
         m_options->secretEnv = value;
         secret = getenv(value);
         if (secret == nullptr) {
-            *error = "--secret-env " + m_options->secretEnv + ": the environment has no variable of that "
-                "name; export it first";
+            // Not quoted: it may be the secret itself, given in place of a name.
+            *error = "--secret-env: the environment has no variable of the name given (the name is not "
+                "shown, in case it is a secret typed in the wrong place); export it first";
             return false;
         }
         if (*secret == '\0') {

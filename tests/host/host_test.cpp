@@ -431,8 +431,8 @@ TEST_F(JwtgenFailures, BadOptionsAndUnreadableFilesAreUsageErrors)
         {{"--alg", "HS256", "--secret-env", "JWTGEN_TEST_UNSET_VARIABLE"}, "the environment has no variable"},
         {{"--alg", "HS256", "--secret", ""}, "--secret is empty"},
         {{"--alg", "HS256", "--secret", "a", "--key-file", m_empty}, "more than one key"},
-        {{"--alg", "HS256", "--key-file", "/nonexistent/key"}, "cannot read key file /nonexistent/key"},
-        {{"--alg", "HS256", "--key-file", m_dir.path().string()}, "cannot read key file " + m_dir.path().string()},
+        {{"--alg", "HS256", "--key-file", "/nonexistent/key"}, "cannot open the file named by --key-file: No such file"},
+        {{"--alg", "HS256", "--key-file", m_dir.path().string()}, "cannot read key file " + m_dir.path().string() + ": Is a directory"},
         {{"--alg", "HS256", "--key-file", m_empty}, "key file " + m_empty + " is empty"},
         {{"--alg", "HS256", "--key-file", m_nul}, "key file " + m_nul + " holds a NUL byte"},
         {{"--alg", "HS256", "--key-file", m_latin1}, "key file " + m_latin1 + " is not UTF-8"},
@@ -485,6 +485,10 @@ TEST_F(JwtgenFailures, NoMessageShowsTheSecret)
         {"--alg", "HS256", "--secret", secret, "--secret", secret},
         {"--alg", "HS256", "--secret=" + secret, "--module", "/nonexistent/libjwtgen.so"},
         {"--alg", "HS256", "--secret", secret, "--sub", "a", "--sub", "b"},
+        // The secret typed after the wrong option.
+        {"--alg", "HS256", "--key-file", secret},
+        {"--alg", "HS256", "--secret-env", secret},
+        {"--alg", "HS256", "--module", secret},
     };
     for (const std::vector<std::string>& args : runs) {
         SCOPED_TRACE(Line(args));
@@ -951,7 +955,7 @@ TEST(JwtgenModule, AModuleThatCannotBeLoadedExitsThree)
     } cases[] = {
         {{(dir.path() / "jwtgen").string(), "--alg", "none"}, "cannot find the module"},
         {{(dir.path() / "jwtgen").string(), "--alg", "none"}, "give --module PATH"},
-        {{kCommand, "--module", "/nonexistent/libjwtgen.so"}, "cannot load the module /nonexistent/libjwtgen.so"},
+        {{kCommand, "--module", "/nonexistent/libjwtgen.so"}, "cannot find the module named by --module"},
         {{kCommand, "--module", notLibrary}, "cannot load the module " + notLibrary},
         {{kCommand, "--module", JWTGEN_NO_FACTORY_MODULE}, "has no export CreateJWTGenerator"},
     };
