@@ -29,6 +29,20 @@ std::string PemOf(EVP_PKEY* key)
     return pem;
 }
 
+std::string PublicPemOf(const std::string& privatePem)
+{
+    EVP_PKEY* key = ReadPem(privatePem);
+    BIO* bio = BIO_new(BIO_s_mem());
+    if (key == nullptr || bio == nullptr || PEM_write_bio_PUBKEY(bio, key) != 1)
+        Fail("cannot write a public key as PEM");
+    char* data = nullptr;
+    const long length = BIO_get_mem_data(bio, &data);
+    std::string pem(data, static_cast<size_t>(length));
+    BIO_free(bio);
+    EVP_PKEY_free(key);
+    return pem;
+}
+
 std::string NewPem(EVP_PKEY* key, const char* what)
 {
     if (key == nullptr)
@@ -51,7 +65,9 @@ BenchKeys::BenchKeys()
     : hmacSecret("jwtgen-bench-demo-secret-not-for-use"),
       rsaPem(NewPem(EVP_PKEY_Q_keygen(nullptr, nullptr, "RSA", static_cast<size_t>(2048)),
                     "cannot generate an RSA-2048 key")),
-      ecPem(NewPem(EVP_PKEY_Q_keygen(nullptr, nullptr, "EC", "P-256"), "cannot generate a P-256 key"))
+      ecPem(NewPem(EVP_PKEY_Q_keygen(nullptr, nullptr, "EC", "P-256"), "cannot generate a P-256 key")),
+      rsaPublicPem(PublicPemOf(rsaPem)),
+      ecPublicPem(PublicPemOf(ecPem))
 {
 }
 

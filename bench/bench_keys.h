@@ -13,6 +13,9 @@ struct BenchKeys {
     std::string hmacSecret;
     std::string rsaPem;  // PKCS #8, as OpenSSL writes a private key by default
     std::string ecPem;
+    // Their public halves, for checking tokens.
+    std::string rsaPublicPem;
+    std::string ecPublicPem;
 
     BenchKeys(const BenchKeys&) = delete;
     BenchKeys& operator=(const BenchKeys&) = delete;

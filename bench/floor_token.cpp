@@ -141,6 +141,23 @@ json_t* FloorClaims()
     return claims;
 }
 
+std::string FloorHeader(const FloorSigner& signer)
+{
+    return std::string("{\"typ\":\"JWT\",\"alg\":\"") + signer.algorithm() + "\"}";
+}
+
+bool FloorTokenOf(FloorSigner& signer, const std::string& header, const char* payload, size_t payloadLength,
+                  std::string& out)
+{
+    out.clear();
+    AppendBase64Url(out, header.data(), header.size());
+    out += '.';
+    AppendBase64Url(out, payload, payloadLength);
+    const size_t signingInput = out.size();
+    out += '.';
+    return signer.AppendSignature(reinterpret_cast<const unsigned char*>(out.data()), signingInput, out);
+}
+
 bool FloorToken(FloorSigner& signer, std::string& out)
 {
     json_t* claims = FloorClaims();

@@ -12,9 +12,9 @@
 #include <jansson.h>
 #include <openssl/evp.h>
 
-namespace jwtgen_bench {
+#include "family.h"
 
-enum class Family { Hmac, Rsa, Ecdsa };
+namespace jwtgen_bench {
 
 class FloorSigner {
 public:
@@ -50,6 +50,14 @@ json_t* FloorClaims();
 
 // One token of the benchmark's claims into out (cleared first).
 bool FloorToken(FloorSigner& signer, std::string& out);
+
+// The header text for the signer's algorithm.
+std::string FloorHeader(const FloorSigner& signer);
+
+// One token of texts built beforehand: base64url and the signature only,
+// the least that making a token from a claim set already written takes.
+bool FloorTokenOf(FloorSigner& signer, const std::string& header, const char* payload, size_t payloadLength,
+                  std::string& out);
 
 } // namespace jwtgen_bench
 

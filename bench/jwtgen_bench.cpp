@@ -1,16 +1,25 @@
 // jwtgen-bench: the module, driven through its table as a host drives it,
-// side by side with libjwt driven directly and with the floor (the least
-// any implementation must do for the same token), in one run.
+// side by side with the C and C++ JWT libraries driven directly and with the
+// floor (the least any implementation must do for the same token), in one
+// run. Every token a benchmark times is first checked with the suite's
+// independent verifier (token_check.h); a peer that cannot make it skips.
 //
 //   module/<ALG>        one keyed generator; per token: DeleteClaim of all,
 //                       the 12 claims again, GenerateToken encoded
 //   libjwt/<ALG>        the same loop on one jwt_t with libjwt's own calls
+//   cppjwt/<ALG>, poco/<ALG>   the same loop with those libraries (peers.h)
 //   floor/<ALG>         Jansson object, sorted compact dump, base64url,
 //                       signature with the key parsed and contexts made once
+//   module-token/<ALG>  GenerateToken alone, on a generator whose claims
+//                       were set once
+//   floor-prebuilt/<ALG>  base64url and the signature of header and payload
+//                       texts written once: the least GenerateToken can take
 //   module-fresh/<ALG>  a new generator per token: create, claims, key,
 //                       algorithm, token, destroy
-//   libjwt-fresh/<ALG>  the same with a new jwt_t per token
+//   libjwt-fresh/<ALG>, cppjwt-fresh/<ALG>, poco-fresh/<ALG>   the same with
+//                       each library, key read for every token
 //   module/HS256/payload:<bytes>  GenerateToken over that many bytes of claims
+//   floor-prebuilt/HS256/payload:<bytes>  the same payload text, prebuilt
 //   module/GetClaim/claims:<n>    one text GetClaim among n claims
 //   parts/...           pieces of module/HS256 and floor/HS256, to show
 //                       where their difference lies
@@ -32,6 +41,8 @@
 #include "bench_claims.h"
 #include "bench_keys.h"
 #include "floor_token.h"
+#include "peers.h"
+#include "token_check.h"
 
 namespace jwtgen_bench {
 namespace {
@@ -220,6 +231,12 @@ void ModuleLoop(benchmark::State& state, const Algorithm& algorithm)
         return;
     }
 
+    const std::string problem = CheckToken(produced, algorithm.family, algorithm.name);
+    if (!problem.empty()) {
+        state.SkipWithError(("the module's token: " + problem).c_str());
+        return;
+    }
+
     for (auto _ : state) {
         if (generator.g->DeleteClaim(nullptr) != JWT_OK || !SetClaims(generator.g, claims) ||
             generator.g->GenerateToken(&token, Boolean::True) != JWT_OK) {
@@ -238,6 +255,17 @@ void LibjwtLoop(benchmark::State& state, const Algorithm& algorithm)
         jwt_set_alg(token, algorithm.libjwt, reinterpret_cast<const unsigned char*>(key.data()),
                     static_cast<int>(key.size())) != 0) {
         state.SkipWithError("libjwt refused the key");
+        jwt_free(token);
+        return;
+    }
+    std::string problem = "refused a claim";
+    if (SetLibjwtClaims(token)) {
+        char* first = jwt_encode_str(token);
+        problem = first != nullptr ? CheckToken(first, algorithm.family, algorithm.name) : "produced no token";
+        free(first);
+    }
+    if (!problem.empty()) {
+        state.SkipWithError(("libjwt's token: " + problem).c_str());
         jwt_free(token);
         return;
     }
@@ -280,6 +308,18 @@ void ModuleFresh(benchmark::State& state, const Algorithm& algorithm)
     const HostClaims& claims = Claims();
     const HostKey key(algorithm);
     const JWT::CreateJWTGeneratorFn factory = Factory();
+    {
+        Generator first;
+        const HostChar* token = nullptr;
+        const bool made = first.g != nullptr && SetClaims(first.g, claims) && Key(first.g, key, algorithm) &&
+                          first.g->GenerateToken(&token, Boolean::True) == JWT_OK;
+        const std::string problem = made ? CheckToken(Narrow(token), algorithm.family, algorithm.name)
+                                         : "the module did not produce the token";
+        if (!problem.empty()) {
+            state.SkipWithError(("the module's fresh token: " + problem).c_str());
+            return;
+        }
+    }
     for (auto _ : state) {
         IJWTGenerator* generator = factory();
         const HostChar* token = nullptr;
@@ -295,20 +335,35 @@ void ModuleFresh(benchmark::State& state, const Algorithm& algorithm)
     }
 }
 
+// One fresh libjwt token, or null.
+char* LibjwtFreshToken(const Algorithm& algorithm, const std::string& key)
+{
+    jwt_t* token = nullptr;
+    char* text = nullptr;
+    if (jwt_new(&token) == 0 && SetLibjwtClaims(token) &&
+        jwt_set_alg(token, algorithm.libjwt, reinterpret_cast<const unsigned char*>(key.data()),
+                    static_cast<int>(key.size())) == 0)
+        text = jwt_encode_str(token);
+    jwt_free(token);
+    return text;
+}
+
 void LibjwtFresh(benchmark::State& state, const Algorithm& algorithm)
 {
     const std::string& key = KeyOf(algorithm);
+    char* first = LibjwtFreshToken(algorithm, key);
+    const std::string problem = first != nullptr ? CheckToken(first, algorithm.family, algorithm.name)
+                                                 : "produced no token";
+    free(first);
+    if (!problem.empty()) {
+        state.SkipWithError(("libjwt's fresh token: " + problem).c_str());
+        return;
+    }
     for (auto _ : state) {
-        jwt_t* token = nullptr;
-        char* text = nullptr;
-        if (jwt_new(&token) == 0 && SetLibjwtClaims(token) &&
-            jwt_set_alg(token, algorithm.libjwt, reinterpret_cast<const unsigned char*>(key.data()),
-                        static_cast<int>(key.size())) == 0)
-            text = jwt_encode_str(token);
+        char* text = LibjwtFreshToken(algorithm, key);
         benchmark::DoNotOptimize(text);
         const bool ok = text != nullptr;
         free(text);
-        jwt_free(token);
         if (!ok) {
             state.SkipWithError("libjwt produced no token");
             break;
@@ -316,7 +371,153 @@ void LibjwtFresh(benchmark::State& state, const Algorithm& algorithm)
     }
 }
 
-// Claims of about `bytes` bytes of JSON in all: text claims of about 1 KiB.
+// GenerateToken alone: the claims were set once.
+void ModuleToken(benchmark::State& state, const Algorithm& algorithm)
+{
+    const HostKey key(algorithm);
+    Generator generator;
+    const HostChar* token = nullptr;
+    if (generator.g == nullptr || !Key(generator.g, key, algorithm) || !SetClaims(generator.g, Claims()) ||
+        generator.g->GenerateToken(&token, Boolean::True) != JWT_OK) {
+        state.SkipWithError("the module refused the claims or the key");
+        return;
+    }
+    const std::string problem = CheckToken(Narrow(token), algorithm.family, algorithm.name);
+    if (!problem.empty()) {
+        state.SkipWithError(("the module's token: " + problem).c_str());
+        return;
+    }
+    for (auto _ : state) {
+        if (generator.g->GenerateToken(&token, Boolean::True) != JWT_OK) {
+            state.SkipWithError("the module produced no token");
+            break;
+        }
+        benchmark::DoNotOptimize(token);
+    }
+}
+
+// The floor of GenerateToken alone: header and payload texts written once.
+void FloorPrebuiltOf(benchmark::State& state, const Algorithm& algorithm, const std::string& payload)
+{
+    FloorSigner signer(algorithm.family, algorithm.name, KeyOf(algorithm));
+    const std::string header = FloorHeader(signer);
+    std::string token;
+    if (!signer.ok() || !FloorTokenOf(signer, header, payload.data(), payload.size(), token)) {
+        state.SkipWithError("the floor produced no token");
+        return;
+    }
+    for (auto _ : state) {
+        if (!FloorTokenOf(signer, header, payload.data(), payload.size(), token)) {
+            state.SkipWithError("the floor produced no token");
+            break;
+        }
+        benchmark::DoNotOptimize(token.data());
+    }
+}
+
+std::string DumpOf(json_t* claims)
+{
+    char* text = json_dumps(claims, JSON_SORT_KEYS | JSON_COMPACT | JSON_ENCODE_ANY);
+    std::string out = text != nullptr ? text : "";
+    free(text);
+    json_decref(claims);
+    return out;
+}
+
+void FloorPrebuilt(benchmark::State& state, const Algorithm& algorithm)
+{
+    const std::string payload = DumpOf(FloorClaims());
+    FloorSigner signer(algorithm.family, algorithm.name, KeyOf(algorithm));
+    std::string token;
+    const std::string problem =
+        signer.ok() && FloorTokenOf(signer, FloorHeader(signer), payload.data(), payload.size(), token)
+            ? CheckToken(token, algorithm.family, algorithm.name)
+            : "no token";
+    if (!problem.empty()) {
+        state.SkipWithError(("the floor's token: " + problem).c_str());
+        return;
+    }
+    FloorPrebuiltOf(state, algorithm, payload);
+}
+
+void PeerLoop(benchmark::State& state, const Peer& peer, const Algorithm& algorithm)
+{
+    std::string why;
+    std::unique_ptr<PeerSigner> signer = peer.open(algorithm.family, algorithm.name, KeyOf(algorithm), &why);
+    std::string token;
+    if (signer == nullptr) {
+        state.SkipWithError(why.c_str());
+        return;
+    }
+    const std::string problem =
+        signer->Token(token) ? CheckToken(token, algorithm.family, algorithm.name) : "no token";
+    if (!problem.empty()) {
+        state.SkipWithError((std::string(peer.name) + " cannot make this token: " + problem).c_str());
+        return;
+    }
+    for (auto _ : state) {
+        if (!signer->Token(token)) {
+            state.SkipWithError("the peer produced no token");
+            break;
+        }
+        benchmark::DoNotOptimize(token.data());
+    }
+}
+
+void PeerFresh(benchmark::State& state, const Peer& peer, const Algorithm& algorithm)
+{
+    const std::string& key = KeyOf(algorithm);
+    std::string token;
+    const std::string problem = peer.fresh(algorithm.family, algorithm.name, key, token)
+                                    ? CheckToken(token, algorithm.family, algorithm.name)
+                                    : "no token";
+    if (!problem.empty()) {
+        state.SkipWithError((std::string(peer.name) + " cannot make this token: " + problem).c_str());
+        return;
+    }
+    for (auto _ : state) {
+        if (!peer.fresh(algorithm.family, algorithm.name, key, token)) {
+            state.SkipWithError("the peer produced no token");
+            break;
+        }
+        benchmark::DoNotOptimize(token.data());
+    }
+}
+
+// Claims of about `bytes` bytes of JSON in all: text claims of about 1 KiB,
+// named p00000, p00001, ...
+constexpr size_t kPayloadMember = 1024;  // "p00000":"...", with its comma
+
+size_t PayloadCount(size_t bytes) { return bytes / kPayloadMember > 0 ? bytes / kPayloadMember : 1; }
+
+std::string PayloadValue()
+{
+    std::string value(kPayloadMember - 12, ' ');
+    for (size_t i = 0; i < value.size(); ++i)
+        value[i] = "abcdefghijklmnopqrstuvwxyz0123456789"[i % 36];
+    return value;
+}
+
+std::string PayloadName(size_t i)
+{
+    char name[32];
+    snprintf(name, sizeof name, "p%05zu", i);
+    return name;
+}
+
+// The payload text of those claims, written once.
+void FloorPrebuiltPayload(benchmark::State& state, size_t bytes)
+{
+    json_t* claims = json_object();
+    const std::string value = PayloadValue();
+    for (size_t i = 0; i < PayloadCount(bytes); ++i)
+        json_object_set_new(claims, PayloadName(i).c_str(), json_string(value.c_str()));
+    const std::string payload = DumpOf(claims);
+    FloorPrebuiltOf(state, kAlgorithms[0], payload);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(payload.size()));
+    state.counters["payload_bytes"] = static_cast<double>(payload.size());
+}
+
 void ModulePayload(benchmark::State& state, size_t bytes)
 {
     const Algorithm& hs256 = kAlgorithms[0];
@@ -326,15 +527,9 @@ void ModulePayload(benchmark::State& state, size_t bytes)
         state.SkipWithError("the module refused the key");
         return;
     }
-    constexpr size_t kMember = 1024;  // "p00000":"...", with its comma
-    const size_t count = bytes / kMember > 0 ? bytes / kMember : 1;
-    std::string value(kMember - 12, ' ');
-    for (size_t i = 0; i < value.size(); ++i)
-        value[i] = "abcdefghijklmnopqrstuvwxyz0123456789"[i % 36];
-    const HostString hostValue = H(value);
-    for (size_t i = 0; i < count; ++i) {
-        char name[32];
-        snprintf(name, sizeof name, "p%05zu", i);
+    const HostString hostValue = H(PayloadValue());
+    for (size_t i = 0; i < PayloadCount(bytes); ++i) {
+        const std::string name = PayloadName(i);
         if (generator.g->AddClaim(H(name).c_str(), hostValue.c_str()) != JWT_OK) {
             state.SkipWithError("the module refused a claim");
             return;
@@ -395,7 +590,7 @@ void ModuleGetClaim(benchmark::State& state, size_t count)
 
 // The parts of module/HS256 and floor/HS256, so that a run shows where
 // their difference lies: the claims set through the table against the same
-// object built directly, and GenerateToken alone against the floor's dump.
+// object built directly (GenerateToken alone is module-token/HS256).
 void PartModuleClaims(benchmark::State& state)
 {
     const HostClaims& claims = Claims();
@@ -405,25 +600,6 @@ void PartModuleClaims(benchmark::State& state)
             state.SkipWithError("a table call failed");
             break;
         }
-    }
-}
-
-void PartModuleToken(benchmark::State& state)
-{
-    const Algorithm& hs256 = kAlgorithms[0];
-    const HostKey key(hs256);
-    Generator generator;
-    const HostChar* token = nullptr;
-    if (generator.g == nullptr || !Key(generator.g, key, hs256) || !SetClaims(generator.g, Claims())) {
-        state.SkipWithError("the module refused the claims or the key");
-        return;
-    }
-    for (auto _ : state) {
-        if (generator.g->GenerateToken(&token, Boolean::True) != JWT_OK) {
-            state.SkipWithError("the module produced no token");
-            break;
-        }
-        benchmark::DoNotOptimize(token);
     }
 }
 
@@ -455,15 +631,25 @@ void RegisterAll()
         RegisterBenchmark(("module/" + name).c_str(), ModuleLoop, a);
         RegisterBenchmark(("libjwt/" + name).c_str(), LibjwtLoop, a);
         RegisterBenchmark(("floor/" + name).c_str(), FloorLoop, a);
+        RegisterBenchmark(("module-token/" + name).c_str(), ModuleToken, a);
+        RegisterBenchmark(("floor-prebuilt/" + name).c_str(), FloorPrebuilt, a);
         RegisterBenchmark(("module-fresh/" + name).c_str(), ModuleFresh, a);
         RegisterBenchmark(("libjwt-fresh/" + name).c_str(), LibjwtFresh, a);
+        for (const Peer& peer : BuiltPeers()) {
+            RegisterBenchmark((std::string(peer.name) + "/" + name).c_str(), PeerLoop, peer, a);
+            RegisterBenchmark((std::string(peer.name) + "-fresh/" + name).c_str(), PeerFresh, peer, a);
+        }
     }
-    for (const size_t bytes : {size_t{1} << 10, size_t{64} << 10, size_t{1} << 20})
+    for (const std::string& missing : MissingPeers())
+        fprintf(stderr, "jwtgen-bench: %s is not installed; its benchmarks are left out\n", missing.c_str());
+    for (const size_t bytes : {size_t{1} << 10, size_t{64} << 10, size_t{1} << 20}) {
         RegisterBenchmark(("module/HS256/payload:" + std::to_string(bytes)).c_str(), ModulePayload, bytes);
+        RegisterBenchmark(("floor-prebuilt/HS256/payload:" + std::to_string(bytes)).c_str(), FloorPrebuiltPayload,
+                          bytes);
+    }
     for (const size_t count : {size_t{10}, size_t{1000}, size_t{100000}})
         RegisterBenchmark(("module/GetClaim/claims:" + std::to_string(count)).c_str(), ModuleGetClaim, count);
     RegisterBenchmark("parts/module-claims/HS256", PartModuleClaims);
-    RegisterBenchmark("parts/module-token/HS256", PartModuleToken);
     RegisterBenchmark("parts/floor-claims", PartFloorClaims);
     RegisterBenchmark("parts/floor-dump", PartFloorDump);
 }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what a fresh Debian 12 machine lacks to build and test jwtgen:
 # the amd64 toolchain and libraries, their i386 twins for the 32-bit build,
-# and mingw-w64 with Wine for the Windows pieces, and what
+# the C++ JWT libraries that jwtgen-bench measures the module against
+# (cpp-jwt and Poco), mingw-w64 with Wine for the Windows pieces, and what
 # scripts/build-deps.sh needs to fetch and build Debian 13's OpenSSL,
 # Jansson and libjwt (dpkg-dev, perl, make, patch). Safe to run again: it
 # installs only packages that are missing.
@@ -19,6 +20,7 @@ packages=(
     build-essential cmake pkg-config clang libclang-rt-14-dev llvm lld
     libjwt-dev libjansson-dev libssl-dev openssl
     libgtest-dev libbenchmark-dev valgrind python3
+    libcpp-jwt-dev nlohmann-json3-dev libpoco-dev
     dpkg-dev perl make patch xz-utils debian-archive-keyring
 )
 test_packages=(
