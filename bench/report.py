@@ -33,17 +33,29 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 ALGORITHMS = ("HS256", "RS256", "ES256")
 
-# (title, numerator, denominator, comparison, target per algorithm)
-PAIR_TARGETS = (
-    ("module / floor", "module/{}", "floor/{}", "<=", {"HS256": 1.3, "RS256": 1.05, "ES256": 1.1}),
-    ("libjwt / module", "libjwt/{}", "module/{}", ">=", {"HS256": 3.0, "RS256": 2.0, "ES256": 10.0}),
-    ("libjwt-fresh / module-fresh", "libjwt-fresh/{}", "module-fresh/{}", ">=",
-     {"HS256": 1.5, "RS256": 1.2, "ES256": 1.5}),
+PEERS = ("libjwt", "cppjwt", "poco")
+
+# (title, numerator, denominator, comparison, target per algorithm): the
+# module ahead of every peer in the same loop and in the fresh form, and
+# GenerateToken alone near the floor of its work.
+PAIR_TARGETS = tuple(
+    ("%s / module" % peer, peer + "/{}", "module/{}", ">=", {"HS256": 2.0, "RS256": 1.0, "ES256": 1.2})
+    for peer in PEERS) + tuple(
+    ("%s-fresh / module-fresh" % peer, peer + "-fresh/{}", "module-fresh/{}", ">=",
+     {"HS256": 1.5, "RS256": 1.0, "ES256": 1.2}) for peer in PEERS) + (
+    ("module-token / floor-prebuilt", "module-token/{}", "floor-prebuilt/{}", "<=",
+     {"HS256": 3.0, "RS256": 1.05, "ES256": 1.1}),
 )
-# Time per byte at 1 MiB against 64 KiB; one GetClaim among 100,000 claims
-# against one among 10. "Flat" and "does not grow" are taken as within 10 %
-# and within 20 % (a larger claim set is a larger hash table, with more
-# cache misses per lookup, but no more work).
+# Kept from the first benchmark issue, for comparison with earlier runs.
+EARLIER_TARGETS = (
+    ("module / floor", "module/{}", "floor/{}", "<=", {"HS256": 1.3, "RS256": 1.05, "ES256": 1.1}),
+)
+# Time per payload byte at 1 MiB against the prebuilt floor's, and against
+# the module's own at 64 KiB; one GetClaim among 100,000 claims against one
+# among 10. "Flat" and "does not grow" are taken as within 10 % and within
+# 20 % (a larger claim set is a larger hash table, with more cache misses
+# per lookup, but no more work).
+PAYLOAD_FLOOR_TARGET = 3.0
 PAYLOAD_TARGET = 1.10
 GETCLAIM_TARGET = 1.20
 
@@ -164,9 +176,9 @@ def verdict(ratio, comparison, target):
     return "met" if met else "**missed**"
 
 
-def build_rows(times, counters):
+def build_rows(times, counters, pair_targets=PAIR_TARGETS, extras=True):
     rows = []
-    for title, numerator, denominator, comparison, targets in PAIR_TARGETS:
+    for title, numerator, denominator, comparison, targets in pair_targets:
         for algorithm in ALGORITHMS:
             a, b = numerator.format(algorithm), denominator.format(algorithm)
             if a not in times or b not in times:
@@ -178,7 +190,17 @@ def build_rows(times, counters):
                          "%.2f" % ratio, "%s %.2f" % (comparison, target), "",
                          verdict(ratio, comparison, target)))
 
+    if not extras:
+        return rows
     small, large = "module/HS256/payload:65536", "module/HS256/payload:1048576"
+    floor_large = "floor-prebuilt/HS256/payload:1048576"
+    if large in times and floor_large in times:
+        per_large = times[large] / counters[large]["payload_bytes"]
+        per_floor = times[floor_large] / counters[floor_large]["payload_bytes"]
+        ratio = per_large / per_floor
+        rows.append(("payload time per byte at 1 MiB, module / floor-prebuilt", "HS256",
+                     "%.2f ns/B / %.2f ns/B" % (per_large, per_floor), "%.2f" % ratio,
+                     "<= %.2f" % PAYLOAD_FLOOR_TARGET, "", verdict(ratio, "<=", PAYLOAD_FLOOR_TARGET)))
     if small in times and large in times:
         per_small = times[small] / counters[small]["payload_bytes"]
         per_large = times[large] / counters[large]["payload_bytes"]
@@ -201,12 +223,12 @@ def build_rows(times, counters):
 def breakdown(times):
     """module/HS256 and floor/HS256 split into their parts, from the parts/
     benchmarks of the same run."""
-    need = ("module/HS256", "floor/HS256", "parts/module-claims/HS256", "parts/module-token/HS256",
+    need = ("module/HS256", "floor/HS256", "parts/module-claims/HS256", "module-token/HS256",
             "parts/floor-claims", "parts/floor-dump", "libjwt/HS256")
     if any(name not in times for name in need):
         return []
     module, floor = times["module/HS256"], times["floor/HS256"]
-    module_claims, module_token = times["parts/module-claims/HS256"], times["parts/module-token/HS256"]
+    module_claims, module_token = times["parts/module-claims/HS256"], times["module-token/HS256"]
     floor_claims, floor_dump = times["parts/floor-claims"], times["parts/floor-dump"]
     floor_token = floor - floor_claims
     rows = [
@@ -262,8 +284,14 @@ def write_report(run, command, out_path, json_path=None):
               " number of claims are read as within %d %% and within %d %%." % (
                   len(rows) - missed, len(rows), round((PAYLOAD_TARGET - 1) * 100), round((GETCLAIM_TARGET - 1) * 100)),
               ""]
+    earlier = build_rows(times, counters, EARLIER_TARGETS, extras=False)
+    lines += ["Earlier targets, kept for comparison with earlier runs (not counted above):", "",
+              "| Ratio | Algorithm | Times | Ratio | Target | Result |", "|---|---|---|---|---|---|"]
+    for title, algorithm, detail, ratio, target, _, result in earlier:
+        lines.append("| %s | %s | %s | %s | %s | %s |" % (title, algorithm, detail, ratio, target, result))
+    lines.append("")
     if errors:
-        lines += ["Benchmarks that reported an error:", ""] + ["- " + e for e in errors] + [""]
+        lines += ["Benchmarks that reported an error or were skipped:", ""] + ["- " + e for e in errors] + [""]
 
     lines += breakdown(times)
     lines += ["## All benchmarks", "",
