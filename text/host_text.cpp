@@ -59,77 +59,38 @@ void ReleaseSecretHostText(HostChar* text)
     free(text);
 }
 
-NarrowText::NarrowText(NarrowText&& other) noexcept
-    : m_text(other.m_text), m_size(other.m_size), m_secret(other.m_secret), m_result(other.m_result)
+namespace {
+
+// Zero-filled room for length bytes and a terminator, owned.
+COwned<char> AllocateNarrow(size_t length, Contents contents)
 {
-    other.m_text = nullptr;
-    other.m_size = 0;
+    return COwned<char>(static_cast<char*>(calloc(length + 1, 1)), length, contents);
 }
-
-NarrowText& NarrowText::operator=(NarrowText&& other) noexcept
-{
-    if (this != &other) {
-        Release();
-        m_text = other.m_text;
-        m_size = other.m_size;
-        m_secret = other.m_secret;
-        m_result = other.m_result;
-        other.m_text = nullptr;
-        other.m_size = 0;
-    }
-    return *this;
-}
-
-NarrowText::~NarrowText() { Release(); }
-
-void NarrowText::Release()
-{
-    if (m_text != nullptr && m_secret)
-        Platform::Wipe(m_text, m_size);
-    free(m_text);
-    m_text = nullptr;
-    m_size = 0;
-}
-
-HostText::~HostText() { free(m_text); }
 
 // Every ANSI code page keeps 7-bit ASCII as it is, so a span of ASCII units
-// converts to the same bytes without the platform's two passes. False, with
-// nothing kept, when the span holds anything else; true with NoMemory when
-// no buffer could be had.
-bool NarrowAscii(const HostChar* span, size_t length, NarrowText* narrow)
+// converts to the same bytes without the platform's two passes. NoText,
+// the buffer given back (wiped, for a secret), when the span holds anything
+// else.
+CNarrowText NarrowAscii(const HostChar* span, size_t length, Contents contents)
 {
-    char* buffer = static_cast<char*>(calloc(length + 1, 1));
-    if (buffer == nullptr) {
-        narrow->m_result = TextResult::NoMemory;
-        return true;
-    }
+    COwned<char> buffer = AllocateNarrow(length, contents);
+    if (buffer.get() == nullptr)
+        return CNarrowText(TextResult::NoMemory);
     for (size_t i = 0; i < length; ++i) {
         const HostChar unit = span[i];
-        if (unit >= 0x80) {
-            if (narrow->m_secret)
-                Platform::Wipe(buffer, i);
-            free(buffer);
-            return false;
-        }
-        buffer[i] = static_cast<char>(unit);
+        if (unit >= 0x80)
+            return CNarrowText(TextResult::NoText);
+        buffer.get()[i] = static_cast<char>(unit);
     }
-    narrow->m_text = buffer;
-    narrow->m_size = length;
-    narrow->m_result = TextResult::Ok;
-    return true;
+    return CNarrowText(std::move(buffer));
 }
 
-NarrowText HostToNarrow(const HostChar* text, bool secret)
+CNarrowText Narrow(const HostChar* text, Contents contents)
 {
-    NarrowText narrow;
-    narrow.m_secret = secret;
-
     size_t length = HostLength(text);
     if (length == 0) {
-        narrow.m_text = static_cast<char*>(calloc(1, 1));
-        narrow.m_result = narrow.m_text != nullptr ? TextResult::Ok : TextResult::NoMemory;
-        return narrow;
+        COwned<char> empty = AllocateNarrow(0, contents);
+        return empty.get() != nullptr ? CNarrowText(std::move(empty)) : CNarrowText(TextResult::NoMemory);
     }
 
     const HostChar* span = text;
@@ -137,60 +98,52 @@ NarrowText HostToNarrow(const HostChar* text, bool secret)
         ++span;
         --length;
     }
-    if (length > INT32_MAX)
-        return narrow;
-    if (length > 0 && NarrowAscii(span, length, &narrow))
-        return narrow;
+    if (length > INT32_MAX || length == 0)
+        return CNarrowText(TextResult::NoText);
+    CNarrowText ascii = NarrowAscii(span, length, contents);
+    if (ascii.result() != TextResult::NoText)
+        return ascii;
     const int32_t units = static_cast<int32_t>(length);
 
     const int32_t needed = Platform::WideToAnsi(span, units, nullptr, 0);
     if (needed <= 0)
-        return narrow;
+        return CNarrowText(TextResult::NoText);
 
-    char* buffer = static_cast<char*>(calloc(static_cast<size_t>(needed) + 1, 1));
-    if (buffer == nullptr) {
-        narrow.m_result = TextResult::NoMemory;
-        return narrow;
-    }
-    narrow.m_text = buffer;
-    narrow.m_size = static_cast<size_t>(needed);
-    if (Platform::WideToAnsi(span, units, buffer, needed) <= 0) {
-        narrow.Release();
-        return narrow;
-    }
-    narrow.m_result = TextResult::Ok;
-    return narrow;
+    COwned<char> buffer = AllocateNarrow(static_cast<size_t>(needed), contents);
+    if (buffer.get() == nullptr)
+        return CNarrowText(TextResult::NoMemory);
+    if (Platform::WideToAnsi(span, units, buffer.get(), needed) <= 0)
+        return CNarrowText(TextResult::NoText);
+    return CNarrowText(std::move(buffer));
 }
 
-HostText NarrowToHost(const char* text, size_t length)
+} // namespace
+
+CNarrowText HostToNarrow(const HostChar* text) { return Narrow(text, Contents::Plain); }
+CNarrowText HostToNarrowSecret(const HostChar* text) { return Narrow(text, Contents::Secret); }
+
+CHostText NarrowToHost(const char* text, size_t length)
 {
-    HostText host;
     if (text == nullptr || length == 0 || length > INT32_MAX || !IsAscii(text, length))
-        return host;
+        return CHostText(TextResult::NoText);
 
     // Only ASCII reaches the conversion, and it comes back one unit for each
     // byte: the count is known without a measuring call.
     const int32_t units = static_cast<int32_t>(length);
-    HostChar* buffer = AllocateHost(length);
-    if (buffer == nullptr) {
-        host.m_result = TextResult::NoMemory;
-        return host;
-    }
-    if (Platform::Utf8ToWide(text, units, buffer, units) != units) {
-        free(buffer);
-        return host;
-    }
-    host.m_text = buffer;
-    host.m_result = TextResult::Ok;
-    return host;
+    COwned<HostChar> buffer(AllocateHost(length), length);
+    if (buffer.get() == nullptr)
+        return CHostText(TextResult::NoMemory);
+    if (Platform::Utf8ToWide(text, units, buffer.get(), units) != units)
+        return CHostText(TextResult::NoText);
+    return CHostText(std::move(buffer));
 }
 
-HostText NarrowToHost(const char* text)
+CHostText NarrowToHost(const char* text)
 {
     return NarrowToHost(text, text != nullptr ? strlen(text) : 0);
 }
 
-TextResult StoreResultText(HostChar*& resultText, HostText&& text)
+TextResult StoreResultText(HostChar*& resultText, CHostText&& text)
 {
     if (HostLength(text.get()) == 0)
         return TextResult::NoText;
@@ -217,7 +170,7 @@ const HostChar* CopyHostText(HostChar*& slot, const HostChar* text)
 
 int32_t HandOutText(HostChar*& resultText, const char* text, size_t length, const HostChar** out)
 {
-    HostText host = NarrowToHost(text, length);
+    CHostText host = NarrowToHost(text, length);
     if (host.result() == TextResult::NoMemory)
         return JWT_ERR_NO_MEMORY;
     if (StoreResultText(resultText, std::move(host)) != TextResult::Ok)

@@ -32,35 +32,25 @@ ClaimKind KindOfJson(const char* json)
 
 } // namespace
 
-CFoundClaim::~CFoundClaim()
-{
-    free(m_json);
-    json_decref(m_claims);
-}
-
-int32_t CFoundClaim::LookupStatus() const
-{
-    switch (m_kind) {
-    case ClaimKind::Absent:
-        return JWT_ERR_NOT_FOUND;
-    case ClaimKind::NoMemory:
-        return JWT_ERR_NO_MEMORY;
-    default:
-        return JWT_OK;
-    }
-}
-
 int32_t CFoundClaim::LowBits() const
 {
-    const long long value = strtoll(m_json, nullptr, 10);
+    const long long value = strtoll(m_json.get(), nullptr, 10);
     return static_cast<int32_t>(static_cast<uint32_t>(static_cast<unsigned long long>(value)));
 }
 
-void FindClaim(jwt_t* token, const char* name, CFoundClaim* found)
+int32_t CFoundClaim::TakeJson(char* json)
 {
-    found->m_kind = ClaimKind::Absent;
+    m_json = COwned<char>(json, json != nullptr ? strlen(json) : 0);
+    if (json == nullptr)
+        return JWT_ERR_NO_MEMORY;
+    m_kind = KindOfJson(json);
+    return JWT_OK;
+}
+
+int32_t FindClaim(jwt_t* token, const char* name, CFoundClaim* found)
+{
     if (name == nullptr)
-        return;
+        return JWT_ERR_NOT_FOUND;
 
     if (name[0] != '\0') {
         // A string is handed out as its value, and an absent name has no
@@ -69,47 +59,33 @@ void FindClaim(jwt_t* token, const char* name, CFoundClaim* found)
         found->m_string = jwt_get_grant(token, name);
         if (found->m_string != nullptr) {
             found->m_kind = ClaimKind::String;
-            return;
+            return JWT_OK;
         }
         if (errno == ENOENT)
-            return;
+            return JWT_ERR_NOT_FOUND;
         errno = 0;
-        found->m_json = jwt_get_grants_json(token, name);
-        if (found->m_json == nullptr) {
-            // Absent leaves EINVAL; a present claim whose text could not be
-            // written leaves 0.
-            found->m_kind = errno == EINVAL ? ClaimKind::Absent : ClaimKind::NoMemory;
-            return;
-        }
-        found->m_kind = KindOfJson(found->m_json);
-        found->m_jsonLength = strlen(found->m_json);
-        return;
+        char* json = jwt_get_grants_json(token, name);
+        // Absent leaves EINVAL; a present claim whose text could not be
+        // written leaves 0.
+        if (json == nullptr && errno == EINVAL)
+            return JWT_ERR_NOT_FOUND;
+        return found->TakeJson(json);
     }
 
-    char* all = jwt_get_grants_json(token, nullptr);
-    if (all == nullptr) {
-        found->m_kind = ClaimKind::NoMemory;
-        return;
-    }
+    const COwned<char> all(jwt_get_grants_json(token, nullptr), 0);
+    if (all.get() == nullptr)
+        return JWT_ERR_NO_MEMORY;
     json_error_t error;
-    found->m_claims = json_loads(all, 0, &error);
-    free(all);
-    if (found->m_claims == nullptr) {
-        found->m_kind = ClaimKind::NoMemory;
-        return;
-    }
-    json_t* value = json_object_get(found->m_claims, "");
+    found->m_claims.reset(json_loads(all.get(), 0, &error));
+    if (found->m_claims == nullptr)
+        return JWT_ERR_NO_MEMORY;
+    json_t* value = json_object_get(found->m_claims.get(), "");
     if (value == nullptr)
-        return;
-    found->m_json = json_dumps(value, JSON_SORT_KEYS | JSON_COMPACT | JSON_ENCODE_ANY);
-    if (found->m_json == nullptr) {
-        found->m_kind = ClaimKind::NoMemory;
-        return;
-    }
-    found->m_kind = KindOfJson(found->m_json);
-    found->m_jsonLength = strlen(found->m_json);
-    if (found->m_kind == ClaimKind::String)
+        return JWT_ERR_NOT_FOUND;
+    const int32_t status = found->TakeJson(json_dumps(value, JSON_SORT_KEYS | JSON_COMPACT | JSON_ENCODE_ANY));
+    if (status == JWT_OK && found->m_kind == ClaimKind::String)
         found->m_string = json_string_value(value);
+    return status;
 }
 
 } // namespace JWT

@@ -7,28 +7,30 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include <memory>
+
 #include <jansson.h>
 #include <jwt.h>
 
+#include "text/owned.h"
+
 namespace JWT {
 
-enum class ClaimKind { Absent, Object, Array, String, Integer, Real, True, False, Null, NoMemory };
+// The kind of a claim's value: one of the eight JSON kinds.
+enum class ClaimKind { Object, Array, String, Integer, Real, True, False, Null };
 
-// A claim found by name, or the reason none was. Holds the value's compact
-// JSON text with sorted keys (what the token library writes for it), except
-// for a String claim found by a non-empty name, which holds its value only.
+// A claim found by name. Holds the value's compact JSON text with sorted
+// keys (what the token library writes for it), except for a String claim
+// found by a non-empty name, which holds its value only.
 class CFoundClaim {
 public:
     CFoundClaim() = default;
     CFoundClaim(const CFoundClaim&) = delete;
     CFoundClaim& operator=(const CFoundClaim&) = delete;
-    ~CFoundClaim();
 
     ClaimKind kind() const { return m_kind; }
-    // JWT_OK when a claim was found; otherwise why none was.
-    int32_t LookupStatus() const;
-    const char* json() const { return m_json; }
-    size_t jsonLength() const { return m_jsonLength; }
+    const char* json() const { return m_json.get(); }
+    size_t jsonLength() const { return m_json.size(); }
 
     // The low 32 bits of an Integer claim.
     int32_t LowBits() const;
@@ -36,19 +38,27 @@ public:
     const char* StringValue() const { return m_string; }
 
 private:
-    friend void FindClaim(jwt_t* token, const char* name, CFoundClaim* found);
+    friend int32_t FindClaim(jwt_t* token, const char* name, CFoundClaim* found);
 
-    ClaimKind m_kind = ClaimKind::Absent;
-    char* m_json = nullptr;
-    size_t m_jsonLength = 0;
+    struct JsonRelease {
+        void operator()(json_t* value) const { json_decref(value); }
+    };
+
+    // Takes the JSON text of the value found (from malloc) and its kind;
+    // JWT_OK, or JWT_ERR_NO_MEMORY for no text.
+    int32_t TakeJson(char* json);
+
+    ClaimKind m_kind = ClaimKind::Null;
+    COwned<char> m_json;
     const char* m_string = nullptr;
-    json_t* m_claims = nullptr;  // a parsed copy of the claim set, for the empty name only
+    std::unique_ptr<json_t, JsonRelease> m_claims;  // a parsed copy of the claim set, for the empty name only
 };
 
-// Looks name up. The empty name is a claim like any other, but the token
-// library reads an empty name as "the whole claim set", so it is found in a
-// parsed copy of the set.
-void FindClaim(jwt_t* token, const char* name, CFoundClaim* found);
+// Looks name up: JWT_OK with found filled in, JWT_ERR_NOT_FOUND (absent, or
+// no name), or JWT_ERR_NO_MEMORY. The empty name is a claim like any other,
+// but the token library reads an empty name as "the whole claim set", so it
+// is found in a parsed copy of the set.
+int32_t FindClaim(jwt_t* token, const char* name, CFoundClaim* found);
 
 } // namespace JWT
 

@@ -5,46 +5,53 @@
 
 #include <jansson.h>
 
+#include "text/owned.h"
+
 namespace JWT {
 namespace {
 
-json_t* NewValue(bool boolean, int32_t value)
-{
-    return boolean ? json_boolean(value != 0) : json_integer(value);
-}
+// An integer or a boolean, as the library's adder and Jansson take it.
+struct Numeric {
+    enum class Kind { Integer, Boolean };
+    Kind kind;
+    int32_t value;
+
+    int Add(jwt_t* token, const char* name) const
+    {
+        return kind == Kind::Boolean ? jwt_add_grant_bool(token, name, value != 0 ? 1 : 0)
+                                     : jwt_add_grant_int(token, name, value);
+    }
+    json_t* NewValue() const { return kind == Kind::Boolean ? json_boolean(value != 0) : json_integer(value); }
+};
 
 // Replaces a present value in one step, so that a failure leaves the old
 // value in place: the token library's own adders refuse a present name, and
 // deleting first could lose the claim.
-int ReplaceClaim(jwt_t* token, const char* name, bool boolean, int32_t value)
+int ReplaceClaim(jwt_t* token, const char* name, const Numeric& numeric)
 {
     json_t* member = json_object();
     if (member == nullptr)
         return ENOMEM;
-    if (json_object_set_new(member, name, NewValue(boolean, value)) != 0) {
+    if (json_object_set_new(member, name, numeric.NewValue()) != 0) {
         json_decref(member);
         return EINVAL;
     }
-    char* text = json_dumps(member, JSON_COMPACT);
+    char* dumped = json_dumps(member, JSON_COMPACT);
     json_decref(member);
-    if (text == nullptr)
+    const COwned<char> text(dumped, 0);
+    if (text.get() == nullptr)
         return ENOMEM;
-    const int result = jwt_add_grants_json(token, text);
-    free(text);
-    return result;
+    return jwt_add_grants_json(token, text.get());
 }
 
-} // namespace
-
-int AddIntegerOrBoolean(jwt_t* token, const char* name, bool boolean, int32_t value)
+int Store(jwt_t* token, const char* name, const Numeric& numeric)
 {
     if (name == nullptr || name[0] == '\0')
         return EINVAL;
 
     // The library stores when the name is absent or reads -1 at its own
     // width; that is the common case, and it takes one lookup.
-    const int added = boolean ? jwt_add_grant_bool(token, name, value != 0 ? 1 : 0)
-                              : jwt_add_grant_int(token, name, value);
+    const int added = numeric.Add(token, name);
     if (added != EEXIST)
         return added;
 
@@ -54,7 +61,19 @@ int AddIntegerOrBoolean(jwt_t* token, const char* name, bool boolean, int32_t va
     const int32_t low = static_cast<int32_t>(static_cast<uint32_t>(static_cast<unsigned long>(present)));
     if (low != -1)
         return EEXIST;
-    return ReplaceClaim(token, name, boolean, value);
+    return ReplaceClaim(token, name, numeric);
+}
+
+} // namespace
+
+int StoreInteger(jwt_t* token, const char* name, int32_t value)
+{
+    return Store(token, name, {Numeric::Kind::Integer, value});
+}
+
+int StoreBoolean(jwt_t* token, const char* name, bool value)
+{
+    return Store(token, name, {Numeric::Kind::Boolean, value ? 1 : 0});
 }
 
 } // namespace JWT

@@ -11,9 +11,10 @@
 
 namespace JWT {
 
-// Returns 0, EINVAL (no or empty name, or a value the claim set refuses),
-// EEXIST (present and not replaceable) or ENOMEM.
-int AddIntegerOrBoolean(jwt_t* token, const char* name, bool boolean, int32_t value);
+// Each returns 0, EINVAL (no or empty name, or a value the claim set
+// refuses), EEXIST (present and not replaceable) or ENOMEM.
+int StoreInteger(jwt_t* token, const char* name, int32_t value);
+int StoreBoolean(jwt_t* token, const char* name, bool value);
 
 } // namespace JWT
 

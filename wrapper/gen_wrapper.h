@@ -12,6 +12,7 @@
 
 #include <jwtgen/jwtgen.h>
 
+#include "text/host_text.h"
 #include "wrapper/claim_copy.h"
 #include "wrapper/claim_lookup.h"
 #include "wrapper/payload_writer.h"
@@ -69,16 +70,39 @@ public:
 private:
     ~CJWTGenWrapper();
 
+    // The start every operation shares, decided here once: texts are
+    // converted before the token object is tested (the conversion cannot
+    // change the outcome), then a missing token object outranks everything,
+    // then memory running out in a conversion. JWT_OK when the operation may
+    // go on.
+    template <typename... Texts>
+    int32_t Opening(const Texts&... converted) const;
+    // operation(narrow) on the host text converted, after the opening.
+    template <typename Operation>
+    int32_t WithText(const HostChar* text, Operation&& operation);
+    template <typename Operation>
+    int32_t WithTexts(const HostChar* first, const HostChar* second, Operation&& operation);
+
     // The claim of that name for a getter with the out-pointer out: JWT_OK
     // when found, otherwise the getter's status.
     int32_t LookUp(const char* name, const void* out, CFoundClaim* found);
     int32_t SetTextClaim(const char* name, const HostChar* value);
-    // A string claim's text; with objects, an object claim's JSON text too.
-    int32_t GetTextClaim(const char* name, const HostChar** value, bool objects);
     int32_t SetIntegerClaim(const char* name, int32_t value);
+    // A string claim's text; GetStringOrObjectClaim an object claim's JSON
+    // text too.
+    int32_t GetStringClaim(const char* name, const HostChar** value);
+    int32_t GetStringOrObjectClaim(const char* name, const HostChar** value);
     int32_t GetIntegerClaim(const char* name, int32_t* value);
-    int32_t AddNumericClaim(const char* name, bool boolean, int32_t value);
+    // Store a claim in the token object and its copy. A string replaces any
+    // other kind; an integer or boolean replaces only a value that reads -1.
+    int32_t AddStringClaim(const char* name, const char* value);
+    int32_t AddIntegerClaim(const char* name, int32_t value);
+    int32_t AddBooleanClaim(const char* name, bool value);
+    // The library's answer to a store staged in m_claims: the copy follows
+    // it, and the answer becomes the status.
+    int32_t Settle(int result, const char* name, const char* text);
     int32_t HandOut(const char* text, size_t length, const HostChar** out);
+    int32_t HandOutString(const CFoundClaim& found, const HostChar** out);
     int32_t ProduceToken(bool encoded, const HostChar** token);
     // The payload text into m_payload; false when none could be written.
     bool WritePayload();
@@ -92,6 +116,33 @@ private:
     std::string m_payload;    // reused between tokens
     std::string m_tokenText;  // reused between tokens
 };
+
+template <typename... Texts>
+int32_t CJWTGenWrapper::Opening(const Texts&... converted) const
+{
+    if (m_token == nullptr)
+        return JWT_ERR_NO_TOKEN;
+    if (((converted.result() == TextResult::NoMemory) || ...))
+        return JWT_ERR_NO_MEMORY;
+    return JWT_OK;
+}
+
+template <typename Operation>
+int32_t CJWTGenWrapper::WithText(const HostChar* text, Operation&& operation)
+{
+    const CNarrowText narrow = HostToNarrow(text);
+    const int32_t status = Opening(narrow);
+    return status == JWT_OK ? operation(narrow) : status;
+}
+
+template <typename Operation>
+int32_t CJWTGenWrapper::WithTexts(const HostChar* first, const HostChar* second, Operation&& operation)
+{
+    const CNarrowText narrowFirst = HostToNarrow(first);
+    const CNarrowText narrowSecond = HostToNarrow(second);
+    const int32_t status = Opening(narrowFirst, narrowSecond);
+    return status == JWT_OK ? operation(narrowFirst, narrowSecond) : status;
+}
 
 } // namespace JWT
 

@@ -31,8 +31,9 @@ int32_t CJWTGenWrapper::GetKey(const HostChar** key)
 
 int32_t CJWTGenWrapper::SetAlgorithm(int32_t code)
 {
-    if (m_token == nullptr)
-        return JWT_ERR_NO_TOKEN;
+    const int32_t opening = Opening();
+    if (opening != JWT_OK)
+        return opening;
     if (code < JWT_ALGORITHM_HS256 || code > JWT_ALGORITHM_TERM) {
         m_signer.Unload();
         return JWT_OK;
@@ -43,9 +44,10 @@ int32_t CJWTGenWrapper::SetAlgorithm(int32_t code)
     }
 
     // Out of memory here, the key loaded before is still in place.
-    const NarrowText key = HostToNarrow(m_keyText, true);
-    if (key.result() == TextResult::NoMemory)
-        return JWT_ERR_NO_MEMORY;
+    const CNarrowText key = HostToNarrowSecret(m_keyText);
+    const int32_t status = Opening(key);
+    if (status != JWT_OK)
+        return status;
     // Load removes the previous key first, whether it then accepts or not.
     const unsigned char* bytes = reinterpret_cast<const unsigned char*>(key.get());
     return MapLibraryResult(m_signer.Load(code, bytes, key.get() != nullptr ? key.size() : 0));
@@ -53,8 +55,9 @@ int32_t CJWTGenWrapper::SetAlgorithm(int32_t code)
 
 int32_t CJWTGenWrapper::GetAlgorithm(int32_t* code)
 {
-    if (m_token == nullptr)
-        return JWT_ERR_NO_TOKEN;
+    const int32_t status = Opening();
+    if (status != JWT_OK)
+        return status;
     if (code == nullptr)
         return JWT_ERR_INVALID;
     *code = m_signer.Algorithm();

@@ -10,55 +10,60 @@
 
 namespace JWT {
 
+int32_t CJWTGenWrapper::Settle(int result, const char* name, const char* text)
+{
+    m_claims.Settle(result == 0);
+    return MapClaimResult(result, name, text);
+}
+
+int32_t CJWTGenWrapper::AddStringClaim(const char* name, const char* value)
+{
+    if (!m_claims.StageString(name, value))
+        return JWT_ERR_NO_MEMORY;
+    return Settle(jwt_add_grant(m_token, name, value), name, value);
+}
+
+int32_t CJWTGenWrapper::AddIntegerClaim(const char* name, int32_t value)
+{
+    if (!m_claims.StageInteger(name, value))
+        return JWT_ERR_NO_MEMORY;
+    return Settle(StoreInteger(m_token, name, value), name, "");
+}
+
 int32_t CJWTGenWrapper::SetTextClaim(const char* name, const HostChar* value)
 {
-    const NarrowText narrow = HostToNarrow(value);
-    if (m_token == nullptr)
-        return JWT_ERR_NO_TOKEN;
-    if (narrow.result() == TextResult::NoMemory)
-        return JWT_ERR_NO_MEMORY;
-    if (!m_claims.StageString(name, narrow.get()))
-        return JWT_ERR_NO_MEMORY;
-    const int result = jwt_add_grant(m_token, name, narrow.get());
-    m_claims.Settle(result == 0);
-    return MapClaimResult(result, name, narrow.get());
+    return WithText(value, [&](const CNarrowText& narrow) { return AddStringClaim(name, narrow.get()); });
+}
+
+int32_t CJWTGenWrapper::SetIntegerClaim(const char* name, int32_t value)
+{
+    const int32_t status = Opening();
+    return status == JWT_OK ? AddIntegerClaim(name, value) : status;
 }
 
 int32_t CJWTGenWrapper::LookUp(const char* name, const void* out, CFoundClaim* found)
 {
-    if (m_token == nullptr)
-        return JWT_ERR_NO_TOKEN;
+    const int32_t status = Opening();
+    if (status != JWT_OK)
+        return status;
     if (out == nullptr)
         return JWT_ERR_INVALID;
-    FindClaim(m_token, name, found);
-    return found->LookupStatus();
+    return FindClaim(m_token, name, found);
 }
 
-int32_t CJWTGenWrapper::GetTextClaim(const char* name, const HostChar** value, bool objects)
+int32_t CJWTGenWrapper::HandOutString(const CFoundClaim& found, const HostChar** out)
+{
+    const char* text = found.StringValue();
+    return HandOut(text, text != nullptr ? strlen(text) : 0, out);
+}
+
+int32_t CJWTGenWrapper::GetStringClaim(const char* name, const HostChar** value)
 {
     CFoundClaim found;
     const int32_t status = LookUp(name, value, &found);
     if (status != JWT_OK)
         return status;
-    switch (found.kind()) {
-    case ClaimKind::String: {
-        const char* text = found.StringValue();
-        return HandOut(text, text != nullptr ? strlen(text) : 0, value);
-    }
-    case ClaimKind::Object:
-        if (objects)
-            return HandOut(found.json(), found.jsonLength(), value);
-        return JWT_ERR_WRONG_KIND;
-    default:
-        return JWT_ERR_WRONG_KIND;
-    }
-}
-
-int32_t CJWTGenWrapper::SetIntegerClaim(const char* name, int32_t value)
-{
-    if (m_token == nullptr)
-        return JWT_ERR_NO_TOKEN;
-    return AddNumericClaim(name, false, value);
+    return found.kind() == ClaimKind::String ? HandOutString(found, value) : JWT_ERR_WRONG_KIND;
 }
 
 int32_t CJWTGenWrapper::GetIntegerClaim(const char* name, int32_t* value)
@@ -67,21 +72,18 @@ int32_t CJWTGenWrapper::GetIntegerClaim(const char* name, int32_t* value)
     const int32_t status = LookUp(name, value, &found);
     if (status != JWT_OK)
         return status;
-    switch (found.kind()) {
-    case ClaimKind::Integer:
-        *value = found.LowBits();
-        return JWT_OK;
-    default:
+    if (found.kind() != ClaimKind::Integer)
         return JWT_ERR_WRONG_KIND;
-    }
+    *value = found.LowBits();
+    return JWT_OK;
 }
 
 int32_t CJWTGenWrapper::SetSubject(const HostChar* subject) { return SetTextClaim("sub", subject); }
-int32_t CJWTGenWrapper::GetSubject(const HostChar** subject) { return GetTextClaim("sub", subject, false); }
+int32_t CJWTGenWrapper::GetSubject(const HostChar** subject) { return GetStringClaim("sub", subject); }
 int32_t CJWTGenWrapper::SetIssuer(const HostChar* issuer) { return SetTextClaim("iss", issuer); }
-int32_t CJWTGenWrapper::GetIssuer(const HostChar** issuer) { return GetTextClaim("iss", issuer, false); }
+int32_t CJWTGenWrapper::GetIssuer(const HostChar** issuer) { return GetStringClaim("iss", issuer); }
 int32_t CJWTGenWrapper::SetAudience(const HostChar* audience) { return SetTextClaim("aud", audience); }
-int32_t CJWTGenWrapper::GetAudience(const HostChar** audience) { return GetTextClaim("aud", audience, false); }
+int32_t CJWTGenWrapper::GetAudience(const HostChar** audience) { return GetStringClaim("aud", audience); }
 int32_t CJWTGenWrapper::SetExpiration(int32_t value) { return SetIntegerClaim("exp", value); }
 int32_t CJWTGenWrapper::GetExpiration(int32_t* value) { return GetIntegerClaim("exp", value); }
 int32_t CJWTGenWrapper::SetNotBefore(int32_t value) { return SetIntegerClaim("nbf", value); }
@@ -89,6 +91,6 @@ int32_t CJWTGenWrapper::GetNotBefore(int32_t* value) { return GetIntegerClaim("n
 int32_t CJWTGenWrapper::SetIssuedAt(int32_t value) { return SetIntegerClaim("iat", value); }
 int32_t CJWTGenWrapper::GetIssuedAt(int32_t* value) { return GetIntegerClaim("iat", value); }
 int32_t CJWTGenWrapper::SetJWTId(const HostChar* id) { return SetTextClaim("jti", id); }
-int32_t CJWTGenWrapper::GetJWTId(const HostChar** id) { return GetTextClaim("jti", id, false); }
+int32_t CJWTGenWrapper::GetJWTId(const HostChar** id) { return GetStringClaim("jti", id); }
 
 } // namespace JWT

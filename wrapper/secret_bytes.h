@@ -7,17 +7,12 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "text/platform.h"
+#include "text/owned.h"
 
 namespace JWT {
 
 class CSecretBytes {
 public:
-    CSecretBytes() = default;
-    CSecretBytes(const CSecretBytes&) = delete;
-    CSecretBytes& operator=(const CSecretBytes&) = delete;
-    ~CSecretBytes() { Clear(); }
-
     // Replaces the bytes with a copy of length bytes; false when memory is
     // exhausted, leaving none.
     bool Assign(const void* bytes, size_t length)
@@ -25,28 +20,20 @@ public:
         Clear();
         if (length == 0)
             return true;
-        m_bytes = static_cast<unsigned char*>(malloc(length));
-        if (m_bytes == nullptr)
+        m_bytes = COwned<unsigned char>(static_cast<unsigned char*>(malloc(length)), length, Contents::Secret);
+        if (m_bytes.get() == nullptr)
             return false;
-        memcpy(m_bytes, bytes, length);
-        m_length = length;
+        memcpy(m_bytes.get(), bytes, length);
         return true;
     }
 
-    void Clear()
-    {
-        Platform::Wipe(m_bytes, m_length);
-        free(m_bytes);
-        m_bytes = nullptr;
-        m_length = 0;
-    }
+    void Clear() { m_bytes.Reset(); }
 
-    const unsigned char* data() const { return m_bytes; }
-    size_t size() const { return m_length; }
+    const unsigned char* data() const { return m_bytes.get(); }
+    size_t size() const { return m_bytes.size(); }
 
 private:
-    unsigned char* m_bytes = nullptr;
-    size_t m_length = 0;
+    COwned<unsigned char> m_bytes;
 };
 
 } // namespace JWT

@@ -26,12 +26,6 @@ size_t WriteHeader(char (&out)[kHeaderRoom], const char* algorithm, bool keyed)
     return startLength + nameLength + 2;
 }
 
-// The library's own text of its claim set, sorted and compact.
-struct LibraryPayload {
-    char* text = nullptr;
-    ~LibraryPayload() { free(text); }
-};
-
 // Room for the largest signature commonly met (RSA-4096) in base64url.
 constexpr size_t kSignatureRoom = 684;
 
@@ -44,21 +38,20 @@ bool CJWTGenWrapper::WritePayload()
     if (claims != nullptr && m_payloadWriter.Append(claims, m_payload)) {
 #ifdef JWTGEN_CHECK_PAYLOAD
         // Checking builds: the copy and its text must be the library's.
-        LibraryPayload check;
-        check.text = jwt_get_grants_json(m_token, nullptr);
-        if (check.text == nullptr || m_payload != check.text) {
+        const COwned<char> check(jwt_get_grants_json(m_token, nullptr), 0);
+        if (check.get() == nullptr || m_payload != check.get()) {
             fprintf(stderr, "jwtgen: payload differs from the library's:\n%s\n%s\n", m_payload.c_str(),
-                    check.text != nullptr ? check.text : "(none)");
+                    check.get() != nullptr ? check.get() : "(none)");
             abort();
         }
 #endif
         return true;
     }
-    LibraryPayload payload;
-    payload.text = jwt_get_grants_json(m_token, nullptr);
-    if (payload.text == nullptr)
+    // The library's own text of its claim set, sorted and compact.
+    const COwned<char> payload(jwt_get_grants_json(m_token, nullptr), 0);
+    if (payload.get() == nullptr)
         return false;
-    m_payload.assign(payload.text);
+    m_payload.assign(payload.get());
     return true;
 }
 
@@ -94,8 +87,9 @@ int32_t CJWTGenWrapper::ProduceToken(bool encoded, const HostChar** token)
 
 int32_t CJWTGenWrapper::GenerateToken(const HostChar** token, Boolean encoded)
 {
-    if (m_token == nullptr)
-        return JWT_ERR_NO_TOKEN;
+    const int32_t status = Opening();
+    if (status != JWT_OK)
+        return status;
     if (token == nullptr)
         return JWT_ERR_INVALID;
     try {

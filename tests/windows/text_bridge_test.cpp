@@ -31,6 +31,12 @@ HostString Host(const Units& units) { return HostString(units.begin(), units.end
 
 HostString Repeat(HostChar unit, size_t count) { return HostString(count, unit); }
 
+// The conversion a case asks for: the plain one, or the one for secrets.
+JWT::CNarrowText Narrow(const HostChar* text, bool secret)
+{
+    return secret ? JWT::HostToNarrowSecret(text) : JWT::HostToNarrow(text);
+}
+
 std::string Hex(const std::string& bytes)
 {
     static const char kDigits[] = "0123456789ABCDEF";
@@ -93,7 +99,7 @@ void ExpectNarrow(const std::vector<NarrowCase>& cases, UINT codePage)
         for (const bool secret : {false, true}) {
             SCOPED_TRACE(testing::Message() << c.what << (secret ? ", secret" : ""));
             const std::string& expected = codePage == 65001 ? c.utf8 : c.cp1252;
-            const JWT::NarrowText narrow = JWT::HostToNarrow(c.null ? nullptr : c.text.c_str(), secret);
+            const JWT::CNarrowText narrow = Narrow(c.null ? nullptr : c.text.c_str(), secret);
             if (!c.converts) {
                 EXPECT_EQ(narrow.result(), TextResult::NoText);
                 EXPECT_EQ(narrow.get(), nullptr);
@@ -166,7 +172,7 @@ TEST(HostToNarrow, NonAsciiTextIsExactOrRefused)
                                             << (secret ? ", secret" : ""));
             std::string expected;
             const bool exact = ExactInCodePage(codePage, text, &expected);
-            const JWT::NarrowText narrow = JWT::HostToNarrow(text.c_str(), secret);
+            const JWT::CNarrowText narrow = Narrow(text.c_str(), secret);
             if (!exact) {
                 EXPECT_EQ(narrow.result(), TextResult::NoText);
                 EXPECT_EQ(narrow.get(), nullptr);
@@ -206,7 +212,7 @@ TEST(HostToNarrow, TheCharactersThatMatter)
     for (const CodePageCase& c : kCodePageCases) {
         SCOPED_TRACE(c.what);
         const std::string expected = codePage == 1252 ? c.cp1252 : c.cp932;
-        const JWT::NarrowText narrow = JWT::HostToNarrow(c.text.c_str(), true);
+        const JWT::CNarrowText narrow = JWT::HostToNarrowSecret(c.text.c_str());
         if (expected.empty()) {
             EXPECT_EQ(narrow.get(), nullptr);
             EXPECT_EQ(narrow.result(), TextResult::NoText);
@@ -310,7 +316,7 @@ TEST(NarrowToHost, OnlyAsciiComesBack)
     };
     for (const HostCase& c : cases) {
         SCOPED_TRACE(c.what);
-        const JWT::HostText host = JWT::NarrowToHost(c.text, c.length);
+        const JWT::CHostText host = JWT::NarrowToHost(c.text, c.length);
         if (!c.converts) {
             EXPECT_EQ(host.get(), nullptr);
             EXPECT_EQ(host.result(), TextResult::NoText);
@@ -321,7 +327,7 @@ TEST(NarrowToHost, OnlyAsciiComesBack)
         for (size_t i = 0; i < c.length; ++i)
             ASSERT_EQ(static_cast<uint16_t>(host.get()[i]), static_cast<unsigned char>(c.text[i])) << "at " << i;
     }
-    const JWT::HostText whole = JWT::NarrowToHost("xyz");
+    const JWT::CHostText whole = JWT::NarrowToHost("xyz");
     ASSERT_NE(whole.get(), nullptr);
     EXPECT_EQ(HostString(whole.get()), L"xyz");
 }
@@ -339,12 +345,12 @@ protected:
 };
 
 // An owned host text, as the result buffer takes it over.
-JWT::HostText Owned(const HostString& text)
+JWT::CHostText Owned(const HostString& text)
 {
     HostChar* copy = static_cast<HostChar*>(calloc(text.size() + 1, sizeof(HostChar)));
     if (copy != nullptr)
         memcpy(copy, text.c_str(), text.size() * sizeof(HostChar));
-    return JWT::HostText(copy);
+    return JWT::CHostText(JWT::COwned<HostChar>(copy, text.size()));
 }
 
 TEST_F(Buffers, StoreResultTextReplacesOnlyWithText)
@@ -353,7 +359,7 @@ TEST_F(Buffers, StoreResultTextReplacesOnlyWithText)
     const HostChar* first = m_result;
     EXPECT_EQ(HostString(first), L"first");
 
-    EXPECT_EQ(JWT::StoreResultText(m_result, JWT::HostText()), TextResult::NoText);
+    EXPECT_EQ(JWT::StoreResultText(m_result, JWT::CHostText()), TextResult::NoText);
     EXPECT_EQ(JWT::StoreResultText(m_result, Owned(L"")), TextResult::NoText);
     EXPECT_EQ(m_result, first);
     EXPECT_EQ(HostString(m_result), L"first") << "a refused store leaves the handed-out text";
