@@ -11,8 +11,8 @@
 
 #include <jwtgen/jwtgen.h>
 
-#include "host/exit_codes.h"
 #include "host/claims_json.h"
+#include "host/exit_codes.h"
 #include "host/file_reader.h"
 #include "host/host_text.h"
 #include "host/key_file.h"
@@ -117,6 +117,36 @@ int WriteLine(const std::string& text)
     return kExitOk;
 }
 
+// Reads what the options name, then drives one generator of the module.
+int Generate(Options* options)
+{
+    std::string error;
+    if (!ReadClaims(options, &error))
+        return Fail(kExitUsage, error);
+    SecretBuffer<JWT::HostChar> key;
+    if (!LoadKey(*options, &key, &error))
+        return Fail(kExitUsage, error);
+
+    // Declared first, so unloaded last: after its generator is destroyed.
+    LoadedModule module;
+    if (!LoadModule(options->modulePath, &module, &error))
+        return Fail(kExitNoModule, error);
+    std::unique_ptr<JWT::IJWTGenerator, DestroyGenerator> generator(module.factory()());
+    if (!generator)
+        return Fail(kExitNoModule, "the module " + module.path()
+            + " gave no generator (CreateJWTGenerator returned null, out of memory); try again");
+
+    std::string text;
+    int32_t refused = JWT::JWT_OK;
+    if (!BuildToken(generator.get(), *options, key.empty() ? nullptr : key.data(), &text, &refused, &error)) {
+        const bool noMemory = refused == JWT::JWT_ERR_NO_MEMORY || refused == JWT::JWT_ERR_NO_TOKEN;
+        return Fail(noMemory ? kExitOutput : kExitRefused, error);
+    }
+    generator.reset();
+    key.Clear();
+    return WriteLine(text);
+}
+
 int Run(int argc, char** argv)
 {
     Options options;
@@ -135,31 +165,7 @@ int Run(int argc, char** argv)
     }
     if (options.action == Action::Decode)
         return Decode(options);
-
-    if (!ReadClaims(&options, &error))
-        return Fail(kExitUsage, error);
-    SecretBuffer<JWT::HostChar> key;
-    if (!LoadKey(options, &key, &error))
-        return Fail(kExitUsage, error);
-
-    // Declared first, so unloaded last: after its generator is destroyed.
-    LoadedModule module;
-    if (!LoadModule(options.modulePath, &module, &error))
-        return Fail(kExitNoModule, error);
-    std::unique_ptr<JWT::IJWTGenerator, DestroyGenerator> generator(module.factory()());
-    if (!generator)
-        return Fail(kExitNoModule, "the module " + module.path()
-            + " gave no generator (CreateJWTGenerator returned null, out of memory); try again");
-
-    std::string text;
-    int32_t refused = JWT::JWT_OK;
-    if (!BuildToken(generator.get(), options, key.empty() ? nullptr : key.data(), &text, &refused, &error)) {
-        const bool noMemory = refused == JWT::JWT_ERR_NO_MEMORY || refused == JWT::JWT_ERR_NO_TOKEN;
-        return Fail(noMemory ? kExitOutput : kExitRefused, error);
-    }
-    generator.reset();
-    key.Clear();
-    return WriteLine(text);
+    return Generate(&options);
 }
 
 } // namespace
