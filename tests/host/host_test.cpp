@@ -1009,11 +1009,10 @@ std::vector<std::string> HelpOptions()
 
 TEST(JwtgenDocs, ManPageRendersAndNamesEveryOption)
 {
-    setenv("MANWIDTH", "80", 1);
-    setenv("MANPAGER", "cat", 1);
-    const CommandResult run = RunCommand({"/usr/bin/man", "--warnings", "-l", JWTGEN_MAN_PAGE});
-    unsetenv("MANPAGER");
-    unsetenv("MANWIDTH");
+    // Run as CI runs it: the C locale, which every system has.
+    const std::string shell = std::string("LC_ALL=C MANWIDTH=80 MANPAGER=cat exec man --warnings -l '")
+        + JWTGEN_MAN_PAGE + "'";
+    const CommandResult run = RunCommand({"/bin/sh", "-c", shell});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.err, "");
     EXPECT_NE(run.out.find("jwtgen - build, sign and show JSON Web Tokens"), std::string::npos) << run.out;

@@ -52,8 +52,8 @@ for file in bin/jwtgen "$libdir/libjwtgen.so" include/jwtgen/jwtgen.h include/jw
 done
 
 # The manual page renders where man looks for it, and the completion loads.
-MANPAGER=cat man --warnings -M "$prefix/share/man" jwtgen 2>&1 >/dev/null | grep . && fail "man jwtgen warns"
-MANPAGER=cat man -M "$prefix/share/man" jwtgen | grep -q -- '--secret-env' || fail "man jwtgen shows no options"
+LC_ALL=C MANPAGER=cat man --warnings -M "$prefix/share/man" jwtgen 2>&1 >/dev/null | grep . && fail "man jwtgen warns"
+LC_ALL=C MANPAGER=cat man -M "$prefix/share/man" jwtgen | grep -q -- '--secret-env' || fail "man jwtgen shows no options"
 bash --norc -c "source '$prefix/share/bash-completion/completions/jwtgen' && complete -p jwtgen" >/dev/null \
     || fail "the bash completion does not load"
 
