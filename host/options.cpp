@@ -226,6 +226,10 @@ bool Parser::Custom(Id id, const std::string& option, const std::string& value, 
             : id == Id::IntClaim ? " level=3" : " admin=true");
         return false;
     }
+    if (claim.name.empty()) {
+        *error = option + " needs a claim name before the =; a claim's name cannot be empty";
+        return false;
+    }
     if (!IsUtf8(claim.name) || !IsUtf8(right)) {
         *error = option + ": the name or value is not valid UTF-8; give UTF-8 text";
         return false;

@@ -403,6 +403,9 @@ TEST_F(JwtgenFailures, BadOptionsAndUnreadableFilesAreUsageErrors)
         {{"--exp", "-100000d"}, "is before 1901-12-13T20:45:52Z"},
         {{"--exp", "1.5"}, "\"1.5\" is not a time"},
         {{"-P", "role"}, "-P needs NAME=VALUE"},
+        {{"-P", "=x"}, "-P needs a claim name before the ="},
+        {{"--int", "=1"}, "--int needs a claim name before the ="},
+        {{"--bool", "=true"}, "--bool needs a claim name"},
         {{"--int", "n=1.5"}, "is not a 32-bit integer"},
         {{"--int", "n=2147483648"}, "is not a 32-bit integer"},
         {{"--int", "n="}, "is not a 32-bit integer"},
@@ -456,8 +459,6 @@ TEST_F(JwtgenFailures, ModuleRefusalsNameTheStatus)
         {{"--exp", "1", "--exp", "2"}, "--exp: claim \"exp\" is set already by an earlier option; give each claim once "
             "[SetExpiration: JWT_ERR_EXISTS (-2)]"},
         {{"--int", "n=1", "--bool", "n=true"}, "--bool n=...: claim \"n\" is set already"},
-        {{"-P", "=x"}, "JWT_ERR_INVALID"},
-        {{"--int", "=1"}, "JWT_ERR_INVALID"},
         {{"--alg", "HS256"}, "--alg HS256: it needs a key; give --secret-env NAME, --key-file PATH or --secret "
             "TEXT, or --alg none for an unsigned token [SetAlgorithm: JWT_ERR_NO_KEY (-7)]"},
         {{"--sub", "a"}, "HS256 (the default without --alg): it needs a key"},
