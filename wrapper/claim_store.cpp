@@ -49,15 +49,20 @@ int Store(jwt_t* token, const char* name, const Numeric& numeric)
     if (name == nullptr || name[0] == '\0')
         return EINVAL;
 
-    // The library stores when the name is absent or reads -1 at its own
-    // width; that is the common case, and it takes one lookup.
-    const int added = numeric.Add(token, name);
-    if (added != EEXIST)
-        return added;
-
-    // Present. Kinds other than an integer read as 0; an integer counts as
-    // absent when its low 32 bits are all ones, whatever the width of long.
+    // The token library's adders look for a present integer only, and what
+    // they make of a present claim of another kind differs between its
+    // releases (1.10 refuses it, 1.17 overwrites it), so the module asks
+    // first. The integer getter says ENOENT for an absent name in every
+    // release; for another kind it says EINVAL (1.17) or reads 0 (1.10).
+    errno = 0;
     const long present = jwt_get_grant_int(token, name);
+    if (errno == ENOENT)
+        return numeric.Add(token, name);
+    if (errno != 0)
+        return EEXIST;
+
+    // An integer counts as absent when its low 32 bits are all ones,
+    // whatever the width of long.
     const int32_t low = static_cast<int32_t>(static_cast<uint32_t>(static_cast<unsigned long>(present)));
     if (low != -1)
         return EEXIST;
