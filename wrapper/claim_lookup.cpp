@@ -65,9 +65,9 @@ int32_t FindClaim(jwt_t* token, const char* name, CFoundClaim* found)
             return JWT_ERR_NOT_FOUND;
         errno = 0;
         char* json = jwt_get_grants_json(token, name);
-        // Absent leaves EINVAL; a present claim whose text could not be
-        // written leaves 0.
-        if (json == nullptr && errno == EINVAL)
+        // Absent leaves EINVAL (libjwt 1.10) or ENOENT (1.17); a present
+        // claim whose text could not be written leaves 0.
+        if (json == nullptr && (errno == EINVAL || errno == ENOENT))
             return JWT_ERR_NOT_FOUND;
         return found->TakeJson(json);
     }
