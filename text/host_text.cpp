@@ -127,14 +127,16 @@ CHostText NarrowToHost(const char* text, size_t length)
     if (text == nullptr || length == 0 || length > INT32_MAX || !IsAscii(text, length))
         return CHostText(TextResult::NoText);
 
-    // Only ASCII reaches the conversion, and it comes back one unit for each
-    // byte: the count is known without a measuring call.
-    const int32_t units = static_cast<int32_t>(length);
+    // Only ASCII gets here, and every conversion on every platform gives
+    // each ASCII byte as the unit of the same value: widened in place, in a
+    // loop the compiler vectorises, rather than decoded one character at a
+    // time (an encoded token is all ASCII, and the longest text handed out).
     COwned<HostChar> buffer(AllocateHost(length), length);
     if (buffer.get() == nullptr)
         return CHostText(TextResult::NoMemory);
-    if (Platform::Utf8ToWide(text, units, buffer.get(), units) != units)
-        return CHostText(TextResult::NoText);
+    HostChar* const units = buffer.get();
+    for (size_t i = 0; i < length; ++i)
+        units[i] = static_cast<HostChar>(static_cast<unsigned char>(text[i]));
     return CHostText(std::move(buffer));
 }
 

@@ -192,6 +192,13 @@ size_t NameLength(void* iterator, const char* name)
 
 bool CPayloadWriter::Append(const json_t* value, std::string& out)
 {
+    // Room for a claim set of the usual size from the first token on.
+    constexpr size_t kUsualMembers = 32;
+    constexpr size_t kUsualText = 1024;
+    if (m_members.capacity() < kUsualMembers)
+        m_members.reserve(kUsualMembers);
+    if (out.capacity() < kUsualText)
+        out.reserve(kUsualText);
     m_members.clear();
     return AppendValue(value, out, 0);
 }
