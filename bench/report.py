@@ -253,6 +253,20 @@ def breakdown(times):
     return lines
 
 
+def kept_sections(path, generated):
+    """The "## " sections of the page at path that this report does not write."""
+    if not os.path.exists(path):
+        return []
+    with open(path, encoding="utf-8") as f:
+        text = f.read()
+    kept = []
+    for section in re.split(r"(?m)^(?=## )", text):
+        match = re.match(r"## (.+)", section)
+        if match and match.group(1).strip() not in generated:
+            kept += [section.rstrip(), ""]
+    return kept
+
+
 def write_report(run, command, out_path, json_path=None):
     times, medians, counters, spread, errors = collect(run)
     rows = build_rows(times, counters)
@@ -310,9 +324,15 @@ def write_report(run, command, out_path, json_path=None):
     lines.append("")
 
     profile = os.path.join(HERE, "PROFILE.md")
+    profile_text = ""
     if os.path.exists(profile):
         with open(profile, encoding="utf-8") as f:
-            lines += [f.read().rstrip(), ""]
+            profile_text = f.read().rstrip()
+        lines += [profile_text, ""]
+    # Sections that others add to the page (a stack comparison, the cost of
+    # a key path) are kept as they stand.
+    generated = set(re.findall(r"^## (.+)$", "\n".join(lines) + "\n" + profile_text, re.M))
+    lines += kept_sections(out_path, generated)
 
     with open(out_path, "w", encoding="utf-8") as f:
         f.write("\n".join(lines))
