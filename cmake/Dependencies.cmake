@@ -30,6 +30,11 @@ if(WIN32)
         endif()
     endif()
     target_link_libraries(PkgConfig::LIBJWT INTERFACE PkgConfig::JANSSON OpenSSL::Crypto)
+    # A libjwt built on libb64 (as Debian builds it) needs it linked too.
+    find_library(JWTGEN_B64_LIBRARY NAMES b64)
+    if(JWTGEN_B64_LIBRARY)
+        target_link_libraries(PkgConfig::LIBJWT INTERFACE ${JWTGEN_B64_LIBRARY})
+    endif()
     if(MINGW)
         # What static libcrypto calls in Windows beyond the sockets and
         # certificate store that CMake's module already names.

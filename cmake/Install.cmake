@@ -12,14 +12,15 @@ set(JWTGEN_INSTALL_CMAKEDIR "${CMAKE_INSTALL_LIBDIR}/cmake/jwtgen"
 # links to the module, so the package offers the headers as a target
 # (jwtgen_headers, Parts.cmake) and the module as a file.
 
+# The components "runtime" and "headers" are what the Windows archive takes.
 install(TARGETS jwtgen
-    LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
-    RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+    LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT runtime
+    RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT runtime)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/include/jwtgen
-    DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}
+    DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} COMPONENT headers
     FILES_MATCHING PATTERN "*.h")
 if(TARGET jwtgen-cli)
-    install(TARGETS jwtgen-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+    install(TARGETS jwtgen-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT runtime)
     install(FILES ${JWTGEN_MAN_PAGE} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
     # Named for the command, as bash-completion loads it on first use.
     install(FILES ${JWTGEN_BASH_COMPLETION}

@@ -331,9 +331,11 @@ build_openssl() {
                 fi
                 # OSSL_WINCTX: the built-in directories come from this
                 # context's registry keys, never from paths of this machine.
+                # Certificate Transparency (unused here) keeps its log list
+                # path outside those: no-ct leaves it out with it.
                 CC=gcc-posix CXX=g++-posix ./Configure mingw no-shared \
                     "--cross-compile-prefix=$mingw_triple-" \
-                    no-engine no-legacy no-module -DOSSL_WINCTX=jwtgen "${common[@]}"
+                    no-engine no-legacy no-module no-ct -DOSSL_WINCTX=jwtgen "${common[@]}"
                 ;;
         esac
         make -j"$jobs" build_sw

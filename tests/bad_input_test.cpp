@@ -239,20 +239,28 @@ TEST_F(BadInput, HugeJsonTextIsMerged)
     EXPECT_EQ(HostLength(out), kHuge);
 }
 
-// Texts whose narrow form is two to three times as long as the host text.
+// Texts whose narrow form is two to three times as long as the host text
+// (in UTF-8). Where the system code page cannot hold the characters, or
+// holds them in bytes that are not UTF-8, the JSON layer cannot store them.
 TEST_F(BadInput, HugeNonAsciiTextsConvertAndStayUnhandedOut)
 {
     const struct {
         const char* what;
         HostString text;
+        const char* character;  // what each unit or pair stands for, as UTF-8
     } cases[] = {
-        {"three-byte characters", Repeat(0x20AC, kHuge)},
-        {"surrogate pairs", RepeatPair(0xD83D, 0xDE00, kHuge / 2)},
+        {"three-byte characters", Repeat(0x20AC, kHuge), "\xE2\x82\xAC"},
+        {"surrogate pairs", RepeatPair(0xD83D, 0xDE00, kHuge / 2), "\xF0\x9F\x98\x80"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         GeneratorPtr generator = NewGenerator();
         IJWTGenerator* gen = generator.get();
+        const SystemText narrow = SystemBytes(c.character);
+        if (!narrow.exact || !IsUtf8(narrow.bytes)) {
+            EXPECT_EQ(CallSlot(gen, kSetSubject, c.text.c_str()), JWT::JWT_ERR_INVALID);
+            continue;
+        }
         ASSERT_EQ(CallSlot(gen, kSetSubject, c.text.c_str()), JWT_OK);
         const HostChar* out = nullptr;
         EXPECT_EQ(CallSlot(gen, kGetSubject, &out), JWT_ERR_TEXT);
@@ -302,7 +310,7 @@ TEST_F(BadInput, HugeKeyTextSignsAndReadsBackUnchanged)
     TokenParts parts;
     ASSERT_TRUE(SplitToken(Encoded(g), &parts));
     std::string narrow(kHuge / 2 - 1, 'k');
-    narrow += "\xC3\xA9";
+    narrow += SystemBytes("\xC3\xA9").bytes;
     narrow += std::string(kHuge / 2 - 1, 'k');
     EXPECT_EQ(parts.signature, Base64UrlEncode(HmacOf(EVP_sha512(), narrow, parts.signingInput)));
 }

@@ -233,7 +233,7 @@ TEST(KeyAndAlgorithm, KeyOfOnlyAByteOrderMarkIsRefusedForEveryKeyedCode)
 struct KeyBytesCase {
     const char* label;
     HostString keyText;
-    std::string keyBytes;  // the HMAC key the token must be signed with
+    std::string keyCharacters;  // the HMAC key as UTF-8; signed with its system bytes
 };
 
 TEST(KeyAndAlgorithm, HmacKeyIsTheConvertedKeyTextWithoutItsMark)
@@ -255,8 +255,14 @@ TEST(KeyAndAlgorithm, HmacKeyIsTheConvertedKeyTextWithoutItsMark)
             GeneratorPtr generator = NewGenerator();
             ASSERT_EQ(generator->SetSubject(H("s").c_str()), JWT_OK);
             ASSERT_EQ(generator->SetKey(c.keyText.c_str()), JWT_OK);
+            // A key the system code page cannot hold exactly signs nothing.
+            const SystemText keyBytes = SystemBytes(c.keyCharacters);
+            if (!keyBytes.exact) {
+                EXPECT_EQ(generator->SetAlgorithm(code), JWT::JWT_ERR_INVALID);
+                continue;
+            }
             ASSERT_EQ(generator->SetAlgorithm(code), JWT_OK);
-            ExpectHmacUnder(ExpectEncoded(generator.get()), code, c.keyBytes);
+            ExpectHmacUnder(ExpectEncoded(generator.get()), code, keyBytes.bytes);
         }
     }
 }

@@ -1,9 +1,10 @@
 // Host text in and out: the byte-order mark, surrogates, what cannot come
 // back as host text, the life of the result buffer, and null text.
 //
-// Away from Windows the system ANSI code page is UTF-8, so every incoming
-// text is stored as UTF-8. What was stored is read from the encoded token's
-// payload, which is ASCII whatever the claims hold.
+// Incoming text becomes the system's ANSI code page (UTF-8 away from
+// Windows), and the JSON layer stores only what is UTF-8: the expected bytes
+// come from the platform (SystemBytes). What was stored is read from the
+// encoded token's payload, which is ASCII whatever the claims hold.
 #include <gtest/gtest.h>
 
 #include <stdint.h>
@@ -47,9 +48,25 @@ std::string Hex(const std::string& bytes)
 struct Conversion {
     const char* what;
     HostString text;
-    // The UTF-8 bytes stored; null when the text converts to nothing.
+    // The characters stored, as UTF-8; null when the text converts to
+    // nothing.
     const char* stored;
 };
+
+// Whether the claim is stored, and its bytes: the characters in the system
+// code page, refused as invalid where that cannot hold them exactly or
+// gives no UTF-8.
+struct Stored {
+    bool stored;
+    std::string bytes;
+};
+Stored StoredOf(const Conversion& c)
+{
+    if (c.stored == nullptr)
+        return {false, ""};
+    const SystemText narrow = SystemBytes(c.stored);
+    return {narrow.exact && IsUtf8(narrow.bytes), narrow.bytes};
+}
 
 // One leading mark of either byte order is dropped, only one, and only at
 // the start; a text that is nothing but the mark converts to nothing.
@@ -88,7 +105,8 @@ TEST(TextBridge, ClaimValuesAreConvertedOnTheWayIn)
     for (const Conversion& c : kConversions) {
         SCOPED_TRACE(c.what);
         GeneratorPtr g = NewGenerator();
-        if (c.stored == nullptr) {
+        const Stored expected = StoredOf(c);
+        if (!expected.stored) {
             EXPECT_EQ(g->SetSubject(c.text.c_str()), JWT_ERR_INVALID);
             const HostChar* untouched = JWTGEN_TEXT("untouched");
             EXPECT_EQ(g->GetSubject(&untouched), JWT_ERR_NOT_FOUND);
@@ -96,7 +114,7 @@ TEST(TextBridge, ClaimValuesAreConvertedOnTheWayIn)
             continue;
         }
         EXPECT_EQ(g->SetSubject(c.text.c_str()), JWT_OK);
-        EXPECT_EQ(Hex(ExpectPayloadBytes(g.get())), Hex(std::string(R"({"sub":")") + c.stored + "\"}"));
+        EXPECT_EQ(Hex(ExpectPayloadBytes(g.get())), Hex(std::string(R"({"sub":")") + expected.bytes + "\"}"));
     }
 }
 
@@ -105,13 +123,14 @@ TEST(TextBridge, ClaimNamesAreConvertedOnTheWayIn)
     for (const Conversion& c : kConversions) {
         SCOPED_TRACE(c.what);
         GeneratorPtr g = NewGenerator();
-        if (c.stored == nullptr) {
+        const Stored expected = StoredOf(c);
+        if (!expected.stored) {
             EXPECT_EQ(g->AddClaim(c.text.c_str(), int32_t{1}), JWT_ERR_INVALID);
             EXPECT_EQ(ExpectPayloadBytes(g.get()), "{}");
             continue;
         }
         EXPECT_EQ(g->AddClaim(c.text.c_str(), int32_t{1}), JWT_OK);
-        EXPECT_EQ(Hex(ExpectPayloadBytes(g.get())), Hex(std::string("{\"") + c.stored + "\":1}"));
+        EXPECT_EQ(Hex(ExpectPayloadBytes(g.get())), Hex(std::string("{\"") + expected.bytes + "\":1}"));
         // The name reaches the claim the same way when it is read back.
         int32_t value = 0;
         EXPECT_EQ(g->GetClaim(c.text.c_str(), &value), JWT_OK);
@@ -226,8 +245,9 @@ TEST(TextBridge, KeyTextIsCopiedExactlyWithItsMark)
 TEST(TextBridge, OnlyAsciiComesBack)
 {
     GeneratorPtr g = NewGenerator();
-    ASSERT_EQ(g->SetSubject(H("\xC3\xA9").c_str()), JWT_OK);          // é
-    ASSERT_EQ(g->SetIssuer(H("abc\xF0\x9F\x98\x80").c_str()), JWT_OK);  // a pair at the end
+    // Stored through JSON escapes, which reach the claims as UTF-8 under
+    // any code page: é, and a pair at the end.
+    ASSERT_EQ(g->AddClaim(H(R"({"sub":"\u00e9","iss":"abc\ud83d\ude00"})").c_str()), JWT_OK);
     ASSERT_EQ(g->SetAudience(JWTGEN_TEXT("")), JWT_OK);
     ASSERT_EQ(g->SetJWTId(nullptr), JWT_OK);
     ASSERT_EQ(g->AddClaim(JWTGEN_TEXT("escaped"), JWTGEN_TEXT("x")), JWT_OK);
@@ -301,7 +321,7 @@ TEST(TextBridge, ResultBufferLivesUntilTheNextSuccessfulHandOut)
 {
     GeneratorPtr g = NewGenerator();
     ASSERT_EQ(g->SetSubject(JWTGEN_TEXT("alice")), JWT_OK);
-    ASSERT_EQ(g->SetIssuer(H("\xC3\xA9").c_str()), JWT_OK);
+    ASSERT_EQ(g->AddClaim(H(R"({"iss":"\u00e9"})").c_str()), JWT_OK);  // under any code page
     ASSERT_EQ(g->SetAudience(JWTGEN_TEXT("")), JWT_OK);
     ASSERT_EQ(g->SetJWTId(JWTGEN_TEXT("id-7")), JWT_OK);
     ASSERT_EQ(g->SetExpiration(5), JWT_OK);

@@ -6,7 +6,9 @@
 #include <pthread.h>
 #include <stdint.h>
 #include <stdio.h>
+#if !defined(_WIN32)
 #include <unistd.h>
+#endif
 
 #include <string>
 #include <vector>
@@ -432,6 +434,7 @@ TEST(TokenOutput, KeyThatCannotSignFailsOnlyTheEncodedForm)
     }
 }
 
+#if !defined(_WIN32)
 // What the child below reports through its exit status.
 enum EncryptedOutcome : int {
     kRefused = 0,          // encoded -5, dump OK: what is wanted
@@ -485,6 +488,31 @@ TEST(TokenOutput, EncryptedKeyIsRefusedWithoutAskingForAPassPhrase)
         EXPECT_EXIT(TryEncryptedKeyWithoutTerminal(pem, key.code), ::testing::ExitedWithCode(kRefused), "");
     }
 }
+#else
+// Windows has no controlling terminal to take away; the refusal itself
+// is the same.
+TEST(TokenOutput, EncryptedKeyIsRefusedWithoutAskingForAPassPhrase)
+{
+    const struct {
+        const char* file;
+        int32_t code;
+    } keys[] = {
+        {"rsa2048_encrypted_pkcs8.pem", JWT::JWT_ALGORITHM_RS256},
+        {"rsa2048_encrypted_traditional.pem", JWT::JWT_ALGORITHM_RS256},
+        {"ec_p256_encrypted_traditional.pem", JWT::JWT_ALGORITHM_ES256},
+    };
+    for (const auto& key : keys) {
+        SCOPED_TRACE(key.file);
+        GeneratorPtr generator = NewGenerator();
+        ASSERT_EQ(generator->SetKey(H(ReadTestKey(key.file)).c_str()), JWT_OK);
+        ASSERT_EQ(generator->SetAlgorithm(key.code), JWT_OK);
+        const HostChar* text = kUntouchedText;
+        EXPECT_EQ(generator->GenerateToken(&text, true), JWT_ERR_GENERATE);
+        EXPECT_EQ(text, kUntouchedText);
+        EXPECT_EQ(generator->GenerateToken(&text, false), JWT_OK);
+    }
+}
+#endif
 
 // The flag is a 32-bit word: 0 is the dump, any other word the token.
 TEST(TokenOutput, FlagWordSelectsTheForm)

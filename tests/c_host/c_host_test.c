@@ -6,9 +6,14 @@
  *
  *   c_host_test PATH-OF-MODULE
  */
-#include <dlfcn.h>
 #include <stdio.h>
 #include <string.h>
+
+#if defined(_WIN32)
+#include <windows.h>
+#else
+#include <dlfcn.h>
+#endif
 
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
@@ -222,18 +227,32 @@ static void generators_share_nothing(void)
 
 int main(int argc, char** argv)
 {
+#if defined(_WIN32)
+    HMODULE module = NULL;
+    FARPROC symbol = NULL;
+#else
     void* module = NULL;
     void* symbol = NULL;
+#endif
     if (argc != 2) {
         fprintf(stderr, "usage: %s PATH-OF-MODULE\n", argv[0]);
         return 2;
     }
+#if defined(_WIN32)
+    module = LoadLibraryA(argv[1]);
+    if (module == NULL) {
+        fprintf(stderr, "cannot load %s: error %lu\n", argv[1], (unsigned long)GetLastError());
+        return 1;
+    }
+    symbol = GetProcAddress(module, JWTGEN_FACTORY_NAME);
+#else
     module = dlopen(argv[1], RTLD_NOW | RTLD_LOCAL);
     if (module == NULL) {
         fprintf(stderr, "cannot load %s: %s\n", argv[1], dlerror());
         return 1;
     }
     symbol = dlsym(module, JWTGEN_FACTORY_NAME);
+#endif
     if (symbol == NULL) {
         fprintf(stderr, "%s has no %s\n", argv[1], JWTGEN_FACTORY_NAME);
         return 1;
@@ -247,7 +266,11 @@ int main(int argc, char** argv)
     signs_an_hs256_token();
     generators_share_nothing();
 
+#if defined(_WIN32)
+    FreeLibrary(module);
+#else
     dlclose(module);
+#endif
     if (failures != 0) {
         fprintf(stderr, "%d check(s) failed\n", failures);
         return 1;

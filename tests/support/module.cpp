@@ -1,8 +1,13 @@
 #include "support/module.h"
 
-#include <dlfcn.h>
 #include <stdio.h>
 #include <stdlib.h>
+
+#if defined(_WIN32)
+#include <windows.h>
+#else
+#include <dlfcn.h>
+#endif
 
 namespace jwtgen_test {
 
@@ -16,12 +21,23 @@ Module::Module()
 {
     const char* path = getenv("JWTGEN_MODULE");
     m_path = path != nullptr ? path : JWTGEN_MODULE_PATH;
+#if defined(_WIN32)
+    HMODULE module = LoadLibraryA(m_path.c_str());
+    if (module == nullptr) {
+        fprintf(stderr, "cannot load %s: error %lu\n", m_path.c_str(), GetLastError());
+        abort();
+    }
+    m_handle = module;
+    m_factory = reinterpret_cast<JWT::CreateJWTGeneratorFn>(
+        reinterpret_cast<void*>(GetProcAddress(module, "CreateJWTGenerator")));
+#else
     m_handle = dlopen(m_path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (m_handle == nullptr) {
         fprintf(stderr, "cannot load %s: %s\n", m_path.c_str(), dlerror());
         abort();
     }
     m_factory = reinterpret_cast<JWT::CreateJWTGeneratorFn>(dlsym(m_handle, "CreateJWTGenerator"));
+#endif
     if (m_factory == nullptr) {
         fprintf(stderr, "%s has no CreateJWTGenerator\n", m_path.c_str());
         abort();

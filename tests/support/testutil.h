@@ -39,6 +39,22 @@ std::string ExpectClaims(IJWTGenerator* generator);
 // that does not decode is a failure and gives "".
 std::string ExpectPayloadBytes(IJWTGenerator* generator);
 
+// The module's narrow form of a text: the characters of utf8 in the
+// system's ANSI code page, and whether that code page holds them exactly
+// (the module refuses a text it cannot). Away from Windows that code page is
+// UTF-8 and the bytes are utf8 itself; on Windows they are what the
+// platform's WideCharToMultiByte(CP_ACP) makes of those characters, without
+// best fit, and inexact when it had to use its default character.
+struct SystemText {
+    bool exact;
+    std::string bytes;
+};
+SystemText SystemBytes(const std::string& utf8);
+
+// Well-formed UTF-8, the only text the JSON layer stores: a claim whose
+// system bytes are not is refused.
+bool IsUtf8(const std::string& bytes);
+
 // Written into an out-parameter before a call that must leave it alone.
 constexpr int32_t kUntouchedWord = 0x5A5A5A5A;
 inline const HostChar* const kUntouchedText = reinterpret_cast<const HostChar*>(uintptr_t{0x1});

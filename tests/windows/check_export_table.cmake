@@ -1,7 +1,9 @@
 # Reads a module DLL's tables with objdump -p: the export directory must
-# hold the one undecorated name CreateJWTGenerator, and no compiler runtime
-# DLL may be imported (the module is linked statically against it).
+# hold the one undecorated name CreateJWTGenerator, and every imported DLL
+# must be one that Windows itself provides (the compiler's runtime and the
+# libraries are linked in), so the DLL is all a host has to ship.
 #   cmake -DOBJDUMP=... -DMODULE=.../jwtgen.dll -P check_export_table.cmake
+cmake_policy(SET CMP0057 NEW)
 execute_process(COMMAND ${OBJDUMP} -p ${MODULE}
     OUTPUT_VARIABLE dump RESULT_VARIABLE result)
 if(NOT result EQUAL 0)
@@ -35,10 +37,16 @@ if(NOT CMAKE_MATCH_1 STREQUAL "jwtgen.dll")
     message(FATAL_ERROR "the export directory names ${CMAKE_MATCH_1}, not jwtgen.dll")
 endif()
 
+set(system_dlls kernel32.dll msvcrt.dll ws2_32.dll advapi32.dll crypt32.dll user32.dll bcrypt.dll)
 string(REGEX MATCHALL "DLL Name: [^\n]+" imports "${dump}")
-message(STATUS "imports: ${imports}")
+set(names)
 foreach(import IN LISTS imports)
-    if(import MATCHES "libstdc\\+\\+|libgcc|libwinpthread")
-        message(FATAL_ERROR "the module needs a compiler runtime DLL: ${import}")
+    string(REGEX REPLACE "^DLL Name: *" "" name "${import}")
+    string(STRIP "${name}" name)
+    list(APPEND names "${name}")
+    string(TOLOWER "${name}" lower)
+    if(NOT lower IN_LIST system_dlls)
+        message(SEND_ERROR "the module imports ${name}, which is not a system DLL")
     endif()
 endforeach()
+message(STATUS "imports: ${names}")
