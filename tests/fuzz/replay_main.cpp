@@ -45,10 +45,10 @@ bool Replay(const fs::path& input)
     std::ifstream file(input, std::ios::binary);
     const std::vector<char> bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
     if (!file.eof() && file.fail()) {
-        fprintf(stderr, "cannot read %s\n", input.c_str());
+        fprintf(stderr, "cannot read %s\n", input.string().c_str());
         return false;
     }
-    printf("%s (%zu bytes)\n", input.c_str(), bytes.size());
+    printf("%s (%zu bytes)\n", input.string().c_str(), bytes.size());
     fflush(stdout);
     LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
     return true;
