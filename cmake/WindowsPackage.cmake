@@ -1,6 +1,6 @@
 # The archive for Windows users (cmake --build --preset mingw-i686 --target
-# package): jwtgen.dll and jwtgen.exe side by side, the headers, a README for
-# hosts, and the licences of OpenSSL, Jansson and libjwt (and of any other
+# package): jwtgen.dll and jwtgen.exe side by side, the headers, a README and
+# an example for hosts, and the licences of OpenSSL, Jansson and libjwt (and of any other
 # library the prefix built for them), whose code the DLL carries. Only the runtime and header components go in; the CMake and
 # pkg-config files are for installing on the build machine.
 set(JWTGEN_LICENSES_DIR "${JWTGEN_DEPS_PREFIX}/share/licenses" CACHE PATH
@@ -13,6 +13,7 @@ foreach(library openssl jansson libjwt)
 endforeach()
 install(DIRECTORY ${JWTGEN_LICENSES_DIR}/ DESTINATION licenses COMPONENT notices)
 install(FILES ${PROJECT_SOURCE_DIR}/README.windows.md DESTINATION . COMPONENT notices)
+install(FILES ${PROJECT_SOURCE_DIR}/examples/load_module_win32.c DESTINATION examples COMPONENT notices)
 
 set(CPACK_GENERATOR ZIP)
 set(CPACK_PACKAGE_NAME jwtgen)

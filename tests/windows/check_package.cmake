@@ -23,6 +23,7 @@ if(NOT count EQUAL 1)
 endif()
 list(GET roots 0 root)
 foreach(file jwtgen.dll jwtgen.exe include/jwtgen/jwtgen.h include/jwtgen/jwtgen_c.h README.windows.md
+        examples/load_module_win32.c
         licenses/openssl/LICENSE.txt licenses/jansson/LICENSE licenses/libjwt/LICENSE)
     if(NOT EXISTS ${root}/${file})
         message(SEND_ERROR "the archive lacks ${file}")
