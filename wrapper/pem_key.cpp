@@ -9,29 +9,62 @@
 #include <openssl/pem.h>
 #include <openssl/x509.h>
 
+#include "text/owned.h"
+
 namespace JWT {
 namespace {
+
+// Gives a block back to OpenSSL's secure allocator, cleansed first when it
+// holds a secret.
+struct CSecureHeapBlock {
+    static void Release(void* block, size_t bytes, Contents contents)
+    {
+        if (contents == Contents::Secret)
+            OPENSSL_secure_clear_free(block, bytes);
+        else
+            OPENSSL_secure_free(block);
+    }
+};
+
+template <typename T>
+using CSecureOwned = COwned<T, CSecureHeapBlock>;
 
 // One PEM block as PEM_read_bio_ex hands it out. It is read with
 // PEM_FLAG_SECURE so that the reader's own line and base64 buffers, which
 // hold the key text, are cleansed as they are released; the block's parts
 // then come from the secure allocator and go back to it, the decoded bytes
 // cleansed.
-struct PemBlock {
-    char* name = nullptr;
-    char* header = nullptr;
-    unsigned char* data = nullptr;
-    long length = 0;
-
-    PemBlock() = default;
-    PemBlock(const PemBlock&) = delete;
-    PemBlock& operator=(const PemBlock&) = delete;
-    ~PemBlock()
+class CPemBlock {
+public:
+    // The next block of bio; false when there is none.
+    bool Read(BIO* bio)
     {
-        OPENSSL_secure_free(name);
-        OPENSSL_secure_free(header);
-        OPENSSL_secure_clear_free(data, static_cast<size_t>(length > 0 ? length : 0));
+        char* name = nullptr;
+        char* header = nullptr;
+        unsigned char* data = nullptr;
+        long length = 0;
+        const bool read = PEM_read_bio_ex(bio, &name, &header, &data, &length,
+                                          PEM_FLAG_SECURE | PEM_FLAG_EAY_COMPATIBLE) != 0;
+        // Whatever the reader handed out is owned here, read or not.
+        m_name = CSecureOwned<char>(name, 0);
+        m_header = CSecureOwned<char>(header, 0);
+        m_data = CSecureOwned<unsigned char>(data, length > 0 ? static_cast<size_t>(length) : 0, Contents::Secret);
+        m_length = length;
+        return read;
     }
+
+    const char* name() const { return m_name.get(); }
+    const unsigned char* data() const { return m_data.get(); }
+    long length() const { return m_length; }
+    // A traditional block encrypted under a pass phrase says so in its
+    // header ("Proc-Type: 4,ENCRYPTED").
+    bool IsEncrypted() const { return m_header.get() != nullptr && m_header.get()[0] != '\0'; }
+
+private:
+    CSecureOwned<char> m_name;
+    CSecureOwned<char> m_header;
+    CSecureOwned<unsigned char> m_data;
+    long m_length = 0;
 };
 
 // The DER of one form ("PrivateKeyInfo" or "type-specific") and key type,
@@ -86,13 +119,6 @@ EVP_PKEY* DecodeTraditional(int type, const unsigned char* der, long length, con
     return d2i_PrivateKey_ex(type, nullptr, &cursor, length, nullptr, nullptr);
 }
 
-// A traditional block encrypted under a pass phrase says so in its header
-// ("Proc-Type: 4,ENCRYPTED").
-bool IsEncrypted(const PemBlock& block)
-{
-    return block.header != nullptr && block.header[0] != '\0';
-}
-
 // "DSA PRIVATE KEY", "ANY PRIVATE KEY", ...: a private key, so it decides.
 bool NamesPrivateKey(const char* name)
 {
@@ -118,24 +144,23 @@ EVP_PKEY* ReadPrivateKeyPem(const unsigned char* text, size_t length, const char
     EVP_PKEY* key = nullptr;
     bool stop = false;
     while (!stop && key == nullptr) {
-        PemBlock block;
-        if (!PEM_read_bio_ex(bio, &block.name, &block.header, &block.data, &block.length,
-                             PEM_FLAG_SECURE | PEM_FLAG_EAY_COMPATIBLE))
+        CPemBlock block;
+        if (!block.Read(bio))
             break;
         // Blocks that hold no private key (curve parameters, certificates)
         // are passed over; the first private key decides.
-        if (strcmp(block.name, PEM_STRING_PKCS8INF) == 0) {
-            key = DecodePkcs8(block.data, block.length, wanted);
+        if (strcmp(block.name(), PEM_STRING_PKCS8INF) == 0) {
+            key = DecodePkcs8(block.data(), block.length(), wanted);
             stop = true;
-        } else if (strcmp(block.name, PEM_STRING_RSA) == 0) {
-            key = IsEncrypted(block) ? nullptr : DecodeTraditional(EVP_PKEY_RSA, block.data, block.length, wanted);
+        } else if (strcmp(block.name(), PEM_STRING_RSA) == 0) {
+            key = block.IsEncrypted() ? nullptr : DecodeTraditional(EVP_PKEY_RSA, block.data(), block.length(), wanted);
             stop = true;
-        } else if (strcmp(block.name, PEM_STRING_ECPRIVATEKEY) == 0) {
-            key = IsEncrypted(block) ? nullptr : DecodeTraditional(EVP_PKEY_EC, block.data, block.length, wanted);
+        } else if (strcmp(block.name(), PEM_STRING_ECPRIVATEKEY) == 0) {
+            key = block.IsEncrypted() ? nullptr : DecodeTraditional(EVP_PKEY_EC, block.data(), block.length(), wanted);
             stop = true;
-        } else if (strcmp(block.name, PEM_STRING_PKCS8) == 0) {
+        } else if (strcmp(block.name(), PEM_STRING_PKCS8) == 0) {
             stop = true;  // encrypted PKCS #8: needs a pass phrase
-        } else if (NamesPrivateKey(block.name)) {
+        } else if (NamesPrivateKey(block.name())) {
             stop = true;  // a private key of a type that signs nothing here (DSA, ...)
         }
     }
