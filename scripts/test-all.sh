@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Every test suite, from the root of a clone on Debian 12: installs what is
 # missing, then builds and tests the presets default, asan and i386 (ctest),
+# and debian13 against Debian 13's libraries (scripts/build-deps.sh),
 # runs valgrind memcheck over the boundary test programs of the default
 # build, fuzzes the generator (its module built to check every payload
 # against the token library's own text) and the payload writer for a
@@ -65,11 +66,12 @@ count_ctest() {
     echo "$what: $((total - bad)) of $total tests passed"
 }
 
-# configure, build and test one preset
+# configure, build and test one preset; further arguments go to configure
 run_preset() {
     local preset=$1 log="$logs/$1.log"
+    shift
     section "preset $preset"
-    if ! cmake --preset "$preset" >"$log" 2>&1; then
+    if ! cmake --preset "$preset" "$@" >"$log" 2>&1; then
         fail "$preset: configure"
         tail -20 "$log"
         return
@@ -173,6 +175,22 @@ run_fuzz() {
     fi
 }
 
+# The default suite against Debian 13's OpenSSL, Jansson and libjwt, built
+# from their source packages once per machine (scripts/build-deps.sh keeps
+# them in a cache outside the clone, so later runs only configure).
+run_debian13() {
+    section "Debian 13 libraries (scripts/build-deps.sh linux-x86_64)"
+    local log="$logs/build-deps-linux-x86_64.log" prefix
+    if ! prefix=$(bash scripts/build-deps.sh linux-x86_64 2>"$log" | tail -n1) || [ -z "$prefix" ]; then
+        tail -20 "$log"
+        fail "debian13: build-deps.sh linux-x86_64"
+        return
+    fi
+    grep -E 'NOTE|WARNING' "$log" | sort -u
+    echo "prefix: $prefix"
+    run_preset debian13 -DJWTGEN_DEPS_PREFIX="$prefix"
+}
+
 # ---- Windows / MinGW: the mingw-i686 preset under Wine ---------------------
 # Runs scripts/test-mingw.sh when it exists; its ctest tests count like
 # every other preset's.
@@ -200,6 +218,7 @@ start=$SECONDS
 for preset in default asan i386; do
     run_preset "$preset"
 done
+run_debian13
 run_valgrind
 run_fuzz
 run_mingw
