@@ -5,7 +5,9 @@
 // of them must sign correctly on every thread and afterwards.
 //
 // JWTGEN_FIRST_USE_PROCESSES and JWTGEN_FIRST_USE_THREADS change the number
-// of processes (60) and of threads in each (32).
+// of processes (100) and of threads in each (32). Where the fault shows
+// in one process of twenty, 100 processes miss it less than once in a
+// hundred runs.
 #include <stdio.h>
 #include <stdlib.h>
 
@@ -28,7 +30,7 @@ long Setting(const char* name, long fallback)
 
 TEST(FirstUse, ManyThreadsSignAtOnceInEveryFreshProcess)
 {
-    const long processes = Setting("JWTGEN_FIRST_USE_PROCESSES", 60);
+    const long processes = Setting("JWTGEN_FIRST_USE_PROCESSES", 100);
     const std::string threads = std::to_string(Setting("JWTGEN_FIRST_USE_THREADS", 32));
     long broken = 0;
     long threadsFailed = 0;
