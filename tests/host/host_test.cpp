@@ -121,6 +121,24 @@ struct Decoded {
     return ::testing::AssertionSuccess();
 }
 
+// The run printed a token whose ES256 signature the P-256 test key's public
+// half verifies.
+::testing::AssertionResult PrintedP256Token(const CommandResult& run)
+{
+    std::string token;
+    ::testing::AssertionResult printed = PrintedToken(run, &token);
+    if (!printed)
+        return printed;
+    Decoded decoded;
+    ::testing::AssertionResult decodes = Decode(token, &decoded);
+    if (!decodes)
+        return decodes;
+    if (!VerifyEcdsaRawSignature(ReadTestKey("ec_p256_public.pem"), EVP_sha256(), decoded.parts.signingInput,
+            decoded.signature))
+        return ::testing::AssertionFailure() << "the ES256 signature does not verify: " << token;
+    return ::testing::AssertionSuccess();
+}
+
 // The payload of a --dump: what follows the header's closing brace.
 std::string DumpPayload(const std::string& dump)
 {
@@ -238,12 +256,7 @@ TEST(JwtgenSigning, PemKeyFileIsTakenWholeWithoutTheNewlineRule)
     TempDir dir;
     for (const std::string& contents : {pem, pem + "\n\n"}) {
         const std::string path = dir.File("key.pem", contents);
-        std::string token;
-        ASSERT_TRUE(PrintedToken(Jwtgen({"--alg", "ES256", "--key-file", path}), &token));
-        Decoded decoded;
-        ASSERT_TRUE(Decode(token, &decoded));
-        EXPECT_TRUE(VerifyEcdsaRawSignature(ReadTestKey("ec_p256_public.pem"), EVP_sha256(),
-            decoded.parts.signingInput, decoded.signature));
+        EXPECT_TRUE(PrintedP256Token(Jwtgen({"--alg", "ES256", "--key-file", path})));
     }
 }
 
@@ -679,10 +692,7 @@ TEST(JwtgenInput, DashReadsStandardInput)
     EXPECT_EQ(DumpPayload(dump), R"({"role":"ops"})");
 
     const std::string pem = dir.File("key.pem", ReadTestKey("ec_p256_pkcs8.pem"));
-    ASSERT_TRUE(PrintedToken(RunCommand({kCommand, "--alg", "ES256", "--key-file", "-"}, "", pem), &token));
-    ASSERT_TRUE(Decode(token, &decoded));
-    EXPECT_TRUE(VerifyEcdsaRawSignature(ReadTestKey("ec_p256_public.pem"), EVP_sha256(),
-        decoded.parts.signingInput, decoded.signature));
+    EXPECT_TRUE(PrintedP256Token(RunCommand({kCommand, "--alg", "ES256", "--key-file", "-"}, "", pem)));
 
     const CommandResult nul = RunCommand({kCommand, "--key-file", "-"}, "", "/dev/zero");
     EXPECT_EQ(nul.exitCode, 2);
@@ -698,12 +708,7 @@ TEST(JwtgenInput, LargePemBundlesStillWork)
         bundle += filler;
     TempDir dir;
     const std::string path = dir.File("bundle.pem", bundle);
-    std::string token;
-    ASSERT_TRUE(PrintedToken(Jwtgen({"--alg", "ES256", "--key-file", path}), &token));
-    Decoded decoded;
-    ASSERT_TRUE(Decode(token, &decoded));
-    EXPECT_TRUE(VerifyEcdsaRawSignature(ReadTestKey("ec_p256_public.pem"), EVP_sha256(),
-        decoded.parts.signingInput, decoded.signature));
+    EXPECT_TRUE(PrintedP256Token(Jwtgen({"--alg", "ES256", "--key-file", path})));
 }
 
 TEST(JwtgenInput, ExhaustedMemoryExitsFour)
