@@ -573,16 +573,16 @@ std::string UsageText()
 
 std::string HelpText()
 {
-    return std::string(
-        "Usage: jwtgen [OPTION]...\n"
+    return "Usage: jwtgen [OPTION]...\n"
         "       jwtgen decode [--json] [--] [TOKEN|-]\n"
         "Builds a JSON Web Token with the jwtgen module and prints it, or its readable\n"
         "dump, on standard output. jwtgen decode shows a token's header and payload.\n"
         "\n"
         "Signing:\n"
-        "  --alg NAME             ") + AlgorithmNames() + ", in any case;\n"
-        "                         without --alg the token is signed with HS256, which\n"
-        "                         needs a key. An unsigned token only with --alg none.\n"
+        "  --alg NAME             none, HS256, HS384, HS512, RS256, RS384, RS512, ES256,\n"
+        "                         ES384 or ES512, in any case. Without --alg the token\n"
+        "                         is signed with HS256, which needs a key; an unsigned\n"
+        "                         token only with --alg none.\n"
         "  --secret-env NAME      the HMAC secret from the environment variable NAME:\n"
         "                         in neither the command line nor a file\n"
         "  --key-file PATH        a PEM private key for RS*/ES*, or a file holding the\n"

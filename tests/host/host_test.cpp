@@ -990,6 +990,10 @@ TEST(JwtgenOutput, HelpListsEveryOption)
         EXPECT_NE(run.out.find(option), std::string::npos) << option;
     }
     EXPECT_EQ(Jwtgen({"-h"}).out, run.out);
+    // It fits a terminal of 80 columns.
+    std::istringstream lines(run.out);
+    for (std::string line; std::getline(lines, line);)
+        EXPECT_LT(line.size(), 80u) << line;
 }
 
 // The options --help names: "--alg", "-P" and so on, each once.
