@@ -434,6 +434,11 @@ bool Parser::Finish(std::string* error)
     }
     // Issued now, as other JWT tools do; first, so --json may still replace it.
     if (!NamesIssuedAt()) {
+        if (m_now > std::numeric_limits<int32_t>::max() || m_now < 0) {
+            *error = "the clock says a time the interface cannot hold as \"iat\" (it takes signed 32-bit "
+                "seconds, up to 2038-01-19T03:14:07Z); give --iat or --no-iat";
+            return false;
+        }
         ClaimOption issued;
         issued.kind = ClaimKind::IssuedAt;
         issued.option = "--iat now (the default; --no-iat leaves it out)";

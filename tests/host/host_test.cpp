@@ -582,6 +582,26 @@ TEST(JwtgenDefaults, IssuedAtIsNowUnlessGivenOrLeftOut)
     }
 }
 
+// After 2038 the time of the run no longer fits "iat": refused, never cut.
+TEST(JwtgenDefaults, AClockPast2038GivesNoIssuedAt)
+{
+    if (JWTGEN_SANITIZED)
+        GTEST_SKIP() << "a sanitizer's run time must be loaded first";
+    if (sizeof(time_t) < 8)
+        GTEST_SKIP() << "a 32-bit time_t cannot say a time past 2038";
+    setenv("LD_PRELOAD", JWTGEN_CLOCK_PAST_2038, 1);
+    const CommandResult refused = Jwtgen({"--alg", "none", "--sub", "a"});
+    const CommandResult explicitTime = Jwtgen({"--alg", "none", "--iat", "5", "--dump"});
+    const CommandResult relative = Jwtgen({"--alg", "none", "--no-iat", "--exp", "now", "--dump"});
+    unsetenv("LD_PRELOAD");
+    EXPECT_EQ(refused.exitCode, 2);
+    EXPECT_TRUE(OneMessageLine(refused.err));
+    EXPECT_NE(refused.err.find("give --iat or --no-iat"), std::string::npos) << refused.err;
+    EXPECT_EQ(explicitTime.exitCode, 0) << explicitTime.err;
+    EXPECT_EQ(relative.exitCode, 2);
+    EXPECT_NE(relative.err.find("is after 2038-01-19T03:14:07Z"), std::string::npos) << relative.err;
+}
+
 TEST(JwtgenDefaults, BooleansTakeAnyCaseAsAlgorithmNamesDo)
 {
     for (const char* value : {"true", "TRUE", "True", "tRuE"}) {
