@@ -16,13 +16,6 @@
 namespace jwtgen_test {
 namespace {
 
-using JWT::JWT_ERR_EXISTS;
-using JWT::JWT_ERR_INVALID;
-using JWT::JWT_ERR_NO_KEY;
-using JWT::JWT_ERR_NOT_FOUND;
-using JWT::JWT_ERR_TEXT;
-using JWT::JWT_OK;
-
 const HostChar* const kNull = nullptr;
 
 class BadInput : public ::testing::Test {

@@ -18,13 +18,6 @@
 namespace jwtgen_test {
 namespace {
 
-using JWT::JWT_ERR_EXISTS;
-using JWT::JWT_ERR_INVALID;
-using JWT::JWT_ERR_NOT_FOUND;
-using JWT::JWT_ERR_TEXT;
-using JWT::JWT_ERR_WRONG_KIND;
-using JWT::JWT_OK;
-
 // Host text for a table entry; a null entry stays a null address.
 class Text {
 public:

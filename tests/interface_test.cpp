@@ -13,10 +13,6 @@
 namespace jwtgen_test {
 namespace {
 
-using JWT::JWT_ERR_EXISTS;
-using JWT::JWT_ERR_NOT_FOUND;
-using JWT::JWT_OK;
-
 const char kNoneHeader[] = R"({"alg":"none"})";
 
 // The dump of a generator holding the given claims text and no key.

@@ -12,7 +12,6 @@
 #include <gtest/gtest.h>
 
 #include <errno.h>
-#include <link.h>
 #include <stddef.h>
 #include <stdint.h>
 #include <stdlib.h>
@@ -21,52 +20,23 @@
 #include <functional>
 #include <string>
 
-#include "support/module.h"
+#include "support/failing_allocator.h"
+#include "support/testutil.h"
 
 extern "C" void* __libc_malloc(size_t size);
 
 namespace {
 
-// The calls from Jansson still to let through before one fails; -1 when
-// disarmed.
-int g_letThrough = -1;
-int g_failed = 0;
-uintptr_t g_jsonStart = 0;
-uintptr_t g_jsonEnd = 0;
-
-int FindJansson(struct dl_phdr_info* info, size_t, void*)
-{
-    if (info->dlpi_name == nullptr || strstr(info->dlpi_name, "libjansson") == nullptr)
-        return 0;
-    for (ElfW(Half) i = 0; i < info->dlpi_phnum; ++i) {
-        const ElfW(Phdr)& segment = info->dlpi_phdr[i];
-        if (segment.p_type != PT_LOAD)
-            continue;
-        const uintptr_t start = info->dlpi_addr + segment.p_vaddr;
-        const uintptr_t end = start + segment.p_memsz;
-        if (g_jsonStart == 0 || start < g_jsonStart)
-            g_jsonStart = start;
-        if (end > g_jsonEnd)
-            g_jsonEnd = end;
-    }
-    return 1;
-}
+// Fails the calls that come from Jansson's own code.
+jwtgen_test::CFailingAllocator g_allocator;
 
 } // namespace
 
 extern "C" __attribute__((visibility("default"))) void* malloc(size_t size) noexcept
 {
-    if (g_letThrough >= 0) {
-        const uintptr_t caller = reinterpret_cast<uintptr_t>(__builtin_return_address(0));
-        if (caller >= g_jsonStart && caller < g_jsonEnd) {
-            if (g_letThrough == 0) {
-                g_letThrough = -1;
-                ++g_failed;
-                errno = ENOMEM;
-                return nullptr;
-            }
-            --g_letThrough;
-        }
+    if (g_allocator.ShouldFail(__builtin_return_address(0))) {
+        errno = ENOMEM;
+        return nullptr;
     }
     return __libc_malloc(size);
 }
@@ -74,20 +44,7 @@ extern "C" __attribute__((visibility("default"))) void* malloc(size_t size) noex
 namespace jwtgen_test {
 namespace {
 
-using JWT::JWT_ERR_INVALID;
-using JWT::JWT_ERR_NO_MEMORY;
-using JWT::JWT_OK;
-
 using Call = std::function<int32_t(IJWTGenerator*)>;
-
-std::string Claims(IJWTGenerator* generator)
-{
-    const HostChar* text = nullptr;
-    if (generator->GenerateToken(&text, false) != JWT_OK)
-        return "<no dump>";
-    const std::string dump = U8(text);
-    return dump.substr(dump.find('.') + 1);
-}
 
 // A claim set with members of every kind, and integers that count as
 // absent and are replaced by the next integer or boolean stored under their
@@ -96,11 +53,11 @@ std::string Claims(IJWTGenerator* generator)
 GeneratorPtr WithClaims()
 {
     GeneratorPtr g = NewGenerator();
-    EXPECT_EQ(g->AddClaim(u"keep", u"k"), JWT_OK);
-    EXPECT_EQ(g->AddClaim(u"flag", true), JWT_OK);
-    EXPECT_EQ(g->AddClaim(u"count", int32_t{3}), JWT_OK);
-    EXPECT_EQ(g->AddClaim(u"unset", int32_t{-1}), JWT_OK);
-    EXPECT_EQ(g->AddClaim(u"{\"wide\":4294967295}"), JWT_OK);
+    EXPECT_EQ(g->AddClaim(JWTGEN_TEXT("keep"), JWTGEN_TEXT("k")), JWT_OK);
+    EXPECT_EQ(g->AddClaim(JWTGEN_TEXT("flag"), true), JWT_OK);
+    EXPECT_EQ(g->AddClaim(JWTGEN_TEXT("count"), int32_t{3}), JWT_OK);
+    EXPECT_EQ(g->AddClaim(JWTGEN_TEXT("unset"), int32_t{-1}), JWT_OK);
+    EXPECT_EQ(g->AddClaim(JWTGEN_TEXT("{\"wide\":4294967295}")), JWT_OK);
     return g;
 }
 
@@ -111,19 +68,16 @@ protected:
     static void SetUpTestSuite()
     {
         Module::Get();
-        dl_iterate_phdr(FindJansson, nullptr);
+        g_allocator.FindObjectNamed("libjansson");
     }
 
     void SetUp() override
     {
-        // Valgrind replaces malloc for the whole program, this definition
-        // included, so nothing here can fail an allocation.
-        const char* preload = getenv("LD_PRELOAD");
-        if (preload != nullptr && strstr(preload, "vgpreload") != nullptr)
+        if (CFailingAllocator::AllocatorIsValgrinds())
             GTEST_SKIP() << "malloc is valgrind's";
-        ASSERT_LT(g_jsonStart, g_jsonEnd) << "Jansson not found among the loaded objects";
+        ASSERT_TRUE(g_allocator.FindObjectNamed("libjansson")) << "Jansson not found among the loaded objects";
     }
-    void TearDown() override { g_letThrough = -1; }
+    void TearDown() override { g_allocator.Disarm(); }
 
     // Runs call on a new generator with the (n+1)-th allocation inside
     // Jansson failing, for n = 0, 1, ... until a call gets through with none
@@ -135,11 +89,11 @@ protected:
         for (int n = 0; n < 32; ++n) {
             SCOPED_TRACE("allocation " + std::to_string(n + 1) + " fails");
             GeneratorPtr g = WithClaims();
-            const int before = g_failed;
-            g_letThrough = n;
+            const int before = g_allocator.failed();
+            g_allocator.Arm(n);
             const int32_t status = call(g.get());
-            g_letThrough = -1;
-            if (g_failed == before)
+            g_allocator.Disarm();
+            if (g_allocator.failed() == before)
                 return n;
             EXPECT_EQ(status, failedStatus);
             EXPECT_EQ(Claims(g.get()), kClaims);
@@ -153,11 +107,11 @@ protected:
 TEST_F(JsonMemory, InterposedAllocationReachesJansson)
 {
     GeneratorPtr g = NewGenerator();
-    const int before = g_failed;
-    g_letThrough = 0;
-    g->SetSubject(u"x");
-    g_letThrough = -1;
-    EXPECT_EQ(g_failed, before + 1) << "Jansson does not allocate through this executable's malloc";
+    const int before = g_allocator.failed();
+    g_allocator.Arm(0);
+    g->SetSubject(JWTGEN_TEXT("x"));
+    g_allocator.Disarm();
+    EXPECT_EQ(g_allocator.failed(), before + 1) << "Jansson does not allocate through this executable's malloc";
 }
 
 // Well-formed names and texts: a refusal can only be exhausted memory.
@@ -172,17 +126,19 @@ TEST_F(JsonMemory, StoringAClaimReportsExhaustedMemory)
     // and replaces it with a boolean that needs no allocation.
     const int wideReplaced = sizeof(long) > 4 ? 1 : 0;
     const Case cases[] = {
-        {"SetSubject", [](IJWTGenerator* g) { return g->SetSubject(u"s"); }},
-        {"SetIssuer", [](IJWTGenerator* g) { return g->SetIssuer(u"issuer"); }},
-        {"SetAudience", [](IJWTGenerator* g) { return g->SetAudience(u""); }},
-        {"SetJWTId", [](IJWTGenerator* g) { return g->SetJWTId(u"j\u00e9\u20ac\U0001F600"); }},
+        {"SetSubject", [](IJWTGenerator* g) { return g->SetSubject(JWTGEN_TEXT("s")); }},
+        {"SetIssuer", [](IJWTGenerator* g) { return g->SetIssuer(JWTGEN_TEXT("issuer")); }},
+        {"SetAudience", [](IJWTGenerator* g) { return g->SetAudience(JWTGEN_TEXT("")); }},
+        {"SetJWTId", [](IJWTGenerator* g) { return g->SetJWTId(JWTGEN_TEXT("j\u00e9\u20ac\U0001F600")); }},
         {"SetExpiration", [](IJWTGenerator* g) { return g->SetExpiration(100); }},
-        {"AddClaim text", [](IJWTGenerator* g) { return g->AddClaim(u"t", u"value"); }},
-        {"AddClaim text, non-ASCII name", [](IJWTGenerator* g) { return g->AddClaim(u"n\u00e4me", u"v"); }},
-        {"AddClaim integer", [](IJWTGenerator* g) { return g->AddClaim(u"n", int32_t{7}); }},
-        {"AddClaim boolean", [](IJWTGenerator* g) { return g->AddClaim(u"b", JWT::Boolean::True); }},
-        {"AddClaim integer over -1", [](IJWTGenerator* g) { return g->AddClaim(u"unset", int32_t{2}); }},
-        {"AddClaim boolean over a wide -1", [](IJWTGenerator* g) { return g->AddClaim(u"wide", JWT::Boolean::False); },
+        {"AddClaim text", [](IJWTGenerator* g) { return g->AddClaim(JWTGEN_TEXT("t"), JWTGEN_TEXT("value")); }},
+        {"AddClaim text, non-ASCII name",
+         [](IJWTGenerator* g) { return g->AddClaim(JWTGEN_TEXT("n\u00e4me"), JWTGEN_TEXT("v")); }},
+        {"AddClaim integer", [](IJWTGenerator* g) { return g->AddClaim(JWTGEN_TEXT("n"), int32_t{7}); }},
+        {"AddClaim boolean", [](IJWTGenerator* g) { return g->AddClaim(JWTGEN_TEXT("b"), JWT::Boolean::True); }},
+        {"AddClaim integer over -1", [](IJWTGenerator* g) { return g->AddClaim(JWTGEN_TEXT("unset"), int32_t{2}); }},
+        {"AddClaim boolean over a wide -1",
+         [](IJWTGenerator* g) { return g->AddClaim(JWTGEN_TEXT("wide"), JWT::Boolean::False); },
          wideReplaced},
     };
     for (const Case& c : cases) {
@@ -199,10 +155,10 @@ TEST_F(JsonMemory, RefusedArgumentsStayRefused)
         Call call;
     };
     const Case cases[] = {
-        {"AddClaim integer, empty name", [](IJWTGenerator* g) { return g->AddClaim(u"", int32_t{7}); }},
-        {"AddClaim text, empty name", [](IJWTGenerator* g) { return g->AddClaim(u"", u"v"); }},
+        {"AddClaim integer, empty name", [](IJWTGenerator* g) { return g->AddClaim(JWTGEN_TEXT(""), int32_t{7}); }},
+        {"AddClaim text, empty name", [](IJWTGenerator* g) { return g->AddClaim(JWTGEN_TEXT(""), JWTGEN_TEXT("v")); }},
         // Only a byte-order mark: no text at all.
-        {"SetSubject, no text", [](IJWTGenerator* g) { return g->SetSubject(u"\ufeff"); }},
+        {"SetSubject, no text", [](IJWTGenerator* g) { return g->SetSubject(JWTGEN_TEXT("\ufeff")); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -19,10 +19,6 @@
 namespace jwtgen_test {
 namespace {
 
-using JWT::JWT_ERR_INVALID;
-using JWT::JWT_ERR_NO_KEY;
-using JWT::JWT_OK;
-
 constexpr HostChar kMark = 0xFEFF;
 constexpr HostChar kSwappedMark = 0xFFFE;
 

@@ -56,9 +56,6 @@ extern "C" __attribute__((visibility("default"))) int jwt_new(struct jwt** token
 namespace jwtgen_test {
 namespace {
 
-using JWT::JWT_ERR_NO_TOKEN;
-using JWT::JWT_OK;
-
 GeneratorPtr NewGeneratorWithoutToken()
 {
     g_failTokenCreation = true;

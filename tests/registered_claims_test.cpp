@@ -13,13 +13,6 @@
 namespace jwtgen_test {
 namespace {
 
-using JWT::JWT_ERR_EXISTS;
-using JWT::JWT_ERR_INVALID;
-using JWT::JWT_ERR_NOT_FOUND;
-using JWT::JWT_ERR_TEXT;
-using JWT::JWT_ERR_WRONG_KIND;
-using JWT::JWT_OK;
-
 typedef int32_t (JWTGEN_CALL IJWTGenerator::*TextSetter)(const HostChar*);
 typedef int32_t (JWTGEN_CALL IJWTGenerator::*TextGetter)(const HostChar**);
 typedef int32_t (JWTGEN_CALL IJWTGenerator::*IntegerSetter)(int32_t);

@@ -18,8 +18,6 @@
 namespace jwtgen_test {
 namespace {
 
-using JWT::JWT_OK;
-
 enum class Family { Rsa, Ecdsa };
 
 // What one stretch of a run signs with.

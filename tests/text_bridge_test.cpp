@@ -18,12 +18,6 @@
 namespace jwtgen_test {
 namespace {
 
-using JWT::JWT_ERR_EXISTS;
-using JWT::JWT_ERR_INVALID;
-using JWT::JWT_ERR_NOT_FOUND;
-using JWT::JWT_ERR_TEXT;
-using JWT::JWT_OK;
-
 constexpr HostChar kMark = 0xFEFF;
 constexpr HostChar kSwappedMark = 0xFFFE;
 

@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <errno.h>
-#include <link.h>
 #include <stddef.h>
 #include <stdint.h>
 #include <stdlib.h>
@@ -17,53 +16,23 @@
 #include <functional>
 #include <string>
 
+#include "support/failing_allocator.h"
 #include "support/testutil.h"
 
 extern "C" void* __libc_calloc(size_t count, size_t size);
 
 namespace {
 
-// The calls from the module still to let through before one fails; -1
-// when disarmed.
-int g_letThrough = -1;
-int g_failed = 0;
-uintptr_t g_moduleStart = 0;
-uintptr_t g_moduleEnd = 0;
-
-int FindModule(struct dl_phdr_info* info, size_t, void* data)
-{
-    const std::string& path = *static_cast<const std::string*>(data);
-    if (info->dlpi_name == nullptr || path != info->dlpi_name)
-        return 0;
-    for (ElfW(Half) i = 0; i < info->dlpi_phnum; ++i) {
-        const ElfW(Phdr)& segment = info->dlpi_phdr[i];
-        if (segment.p_type != PT_LOAD)
-            continue;
-        const uintptr_t start = info->dlpi_addr + segment.p_vaddr;
-        const uintptr_t end = start + segment.p_memsz;
-        if (g_moduleStart == 0 || start < g_moduleStart)
-            g_moduleStart = start;
-        if (end > g_moduleEnd)
-            g_moduleEnd = end;
-    }
-    return 1;
-}
+// Fails the calls that come from the module's own code.
+jwtgen_test::CFailingAllocator g_allocator;
 
 } // namespace
 
 extern "C" __attribute__((visibility("default"))) void* calloc(size_t count, size_t size) noexcept
 {
-    if (g_letThrough >= 0) {
-        const uintptr_t caller = reinterpret_cast<uintptr_t>(__builtin_return_address(0));
-        if (caller >= g_moduleStart && caller < g_moduleEnd) {
-            if (g_letThrough == 0) {
-                g_letThrough = -1;
-                ++g_failed;
-                errno = ENOMEM;
-                return nullptr;
-            }
-            --g_letThrough;
-        }
+    if (g_allocator.ShouldFail(__builtin_return_address(0))) {
+        errno = ENOMEM;
+        return nullptr;
     }
     return __libc_calloc(count, size);
 }
@@ -71,27 +40,17 @@ extern "C" __attribute__((visibility("default"))) void* calloc(size_t count, siz
 namespace jwtgen_test {
 namespace {
 
-using JWT::JWT_ERR_NO_MEMORY;
-using JWT::JWT_OK;
-
 class TextMemory : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        std::string path = Module::Get().path();
-        dl_iterate_phdr(FindModule, &path);
-    }
+    static void SetUpTestSuite() { g_allocator.FindObjectAt(Module::Get().path()); }
 
     void SetUp() override
     {
-        // Valgrind replaces calloc for the whole program, this definition
-        // included, so nothing here can fail an allocation.
-        const char* preload = getenv("LD_PRELOAD");
-        if (preload != nullptr && strstr(preload, "vgpreload") != nullptr)
+        if (CFailingAllocator::AllocatorIsValgrinds())
             GTEST_SKIP() << "calloc is valgrind's";
-        ASSERT_LT(g_moduleStart, g_moduleEnd) << "module not found among the loaded objects";
+        ASSERT_TRUE(g_allocator.FindObjectAt(Module::Get().path())) << "module not found among the loaded objects";
     }
-    void TearDown() override { g_letThrough = -1; }
+    void TearDown() override { g_allocator.Disarm(); }
 
     // Runs call with the (n+1)-th allocation from the module failing, for
     // n = 0, 1, ... until a call gets through with none failed. Each failed
@@ -104,11 +63,11 @@ protected:
         for (int n = 0; n < 16; ++n) {
             SCOPED_TRACE("allocation " + std::to_string(n + 1) + " fails");
             GeneratorPtr g = make();
-            const int before = g_failed;
-            g_letThrough = n;
+            const int before = g_allocator.failed();
+            g_allocator.Arm(n);
             const int32_t status = call(g.get());
-            g_letThrough = -1;
-            if (g_failed == before) {
+            g_allocator.Disarm();
+            if (g_allocator.failed() == before) {
                 EXPECT_EQ(status, JWT_OK);
                 return n;
             }
@@ -136,11 +95,11 @@ const char kClaims[] = R"({"count":3,"flag":true,"keep":"k"})";
 TEST_F(TextMemory, InterposedAllocationReachesTheModule)
 {
     GeneratorPtr g = NewGenerator();
-    const int before = g_failed;
-    g_letThrough = 0;
+    const int before = g_allocator.failed();
+    g_allocator.Arm(0);
     EXPECT_EQ(g->SetSubject(JWTGEN_TEXT("x")), JWT_ERR_NO_MEMORY);
-    g_letThrough = -1;
-    EXPECT_EQ(g_failed, before + 1) << "the module does not allocate through this executable's calloc";
+    g_allocator.Disarm();
+    EXPECT_EQ(g_allocator.failed(), before + 1) << "the module does not allocate through this executable's calloc";
 }
 
 // Operations that take text in: the claim set stays as it was.

@@ -22,11 +22,6 @@
 namespace jwtgen_test {
 namespace {
 
-using JWT::JWT_ERR_GENERATE;
-using JWT::JWT_ERR_INVALID;
-using JWT::JWT_ERR_TEXT;
-using JWT::JWT_OK;
-
 const char kHmacSecret[] = "fixed-secret";
 
 // The fixed claims and their payload, encoded with the openssl command

@@ -18,6 +18,18 @@
 
 namespace jwtgen_test {
 
+// The status codes, by their names alone.
+using JWT::JWT_ERR_EXISTS;
+using JWT::JWT_ERR_GENERATE;
+using JWT::JWT_ERR_INVALID;
+using JWT::JWT_ERR_NO_KEY;
+using JWT::JWT_ERR_NO_MEMORY;
+using JWT::JWT_ERR_NO_TOKEN;
+using JWT::JWT_ERR_NOT_FOUND;
+using JWT::JWT_ERR_TEXT;
+using JWT::JWT_ERR_WRONG_KIND;
+using JWT::JWT_OK;
+
 // Through the raw table with the flag word as given: the text handed out,
 // or "status N".
 std::string Generated(IJWTGenerator* generator, int32_t flag);
