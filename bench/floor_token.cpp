@@ -96,7 +96,10 @@ bool FloorSigner::AppendSignature(const unsigned char* input, size_t length, std
         AppendBase64Url(out, m_der, size);
         return true;
     }
-    if (EVP_MD_CTX_copy_ex(m_work, m_template) != 1)
+    // Emptied first, as the module's signer does: OpenSSL 3.5 copies into a
+    // context that still holds the same digest by reusing digest state that
+    // a DigestSign context does not have, and reads through null there.
+    if (EVP_MD_CTX_reset(m_work) != 1 || EVP_MD_CTX_copy_ex(m_work, m_template) != 1)
         return false;
     EVP_MD_CTX_set_flags(m_work, EVP_MD_CTX_FLAG_FINALISE);
     if (EVP_DigestSignUpdate(m_work, input, length) != 1 || EVP_DigestSignFinal(m_work, m_der, &size) != 1)
