@@ -33,8 +33,7 @@ std::string Dumps(const json_t* value)
 std::string Written(const json_t* value)
 {
     JWT::CPayloadWriter writer;
-    std::string out;
-    return writer.Append(value, out) ? out : "(none)";
+    return writer.Write(value) ? std::string(writer.data(), writer.size()) : "(none)";
 }
 
 struct Case {
@@ -121,9 +120,8 @@ TEST(PayloadWriterTest, GrownValuesMatchJsonDumps)
             b = static_cast<uint8_t>(random());
         JsonFromBytes grow(bytes.data(), bytes.size());
         json_t* value = round % 2 == 0 ? grow.Object() : grow.Value();
-        std::string written;
-        ASSERT_TRUE(writer.Append(value, written)) << Dumps(value);
-        ASSERT_EQ(written, Dumps(value));
+        ASSERT_TRUE(writer.Write(value)) << Dumps(value);
+        ASSERT_EQ(std::string(writer.data(), writer.size()), Dumps(value));
         json_decref(value);
     }
 }

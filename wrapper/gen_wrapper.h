@@ -104,8 +104,9 @@ private:
     int32_t HandOut(const char* text, size_t length, const HostChar** out);
     int32_t HandOutString(const CFoundClaim& found, const HostChar** out);
     int32_t ProduceToken(bool encoded, const HostChar** token);
-    // The payload text into m_payload; false when none could be written.
-    bool WritePayload();
+    // The payload text: the writer's, or the library's own held in
+    // libraryText; false when neither could be written.
+    bool WritePayload(COwned<char>& libraryText, const char** text, size_t* length);
 
     jwt_t* m_token = nullptr;
     HostChar* m_resultText = nullptr;
@@ -113,7 +114,6 @@ private:
     CSigner m_signer;
     CClaimCopy m_claims;  // what the payload is written from
     CPayloadWriter m_payloadWriter;
-    std::string m_payload;    // reused between tokens
     std::string m_tokenText;  // reused between tokens
 };
 

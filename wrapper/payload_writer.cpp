@@ -3,9 +3,11 @@
 #include <locale.h>
 #include <stdint.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 
 #include <algorithm>
+#include <new>
 
 namespace JWT {
 namespace {
@@ -60,67 +62,164 @@ struct StopTable {
 };
 constexpr StopTable kStops;
 
-void AppendEscape(std::string& out, unsigned char c)
+// The escape Jansson writes for an ASCII byte that needs one, into out (room
+// for 6); returns its length.
+size_t EscapeOf(unsigned char c, char* out)
 {
+    out[0] = '\\';
     switch (c) {
     case '"':
-        out += "\\\"";
-        return;
+        out[1] = '"';
+        return 2;
     case '\\':
-        out += "\\\\";
-        return;
+        out[1] = '\\';
+        return 2;
     case '\b':
-        out += "\\b";
-        return;
+        out[1] = 'b';
+        return 2;
     case '\f':
-        out += "\\f";
-        return;
+        out[1] = 'f';
+        return 2;
     case '\n':
-        out += "\\n";
-        return;
+        out[1] = 'n';
+        return 2;
     case '\r':
-        out += "\\r";
-        return;
+        out[1] = 'r';
+        return 2;
     case '\t':
-        out += "\\t";
-        return;
+        out[1] = 't';
+        return 2;
     default: {
         static const char kHex[] = "0123456789ABCDEF";
-        const char escape[6] = {'\\', 'u', '0', '0', kHex[c >> 4], kHex[c & 0xF]};
-        out.append(escape, sizeof escape);
-        return;
+        out[1] = 'u';
+        out[2] = '0';
+        out[3] = '0';
+        out[4] = kHex[c >> 4];
+        out[5] = kHex[c & 0xF];
+        return 6;
     }
     }
 }
 
-bool AppendString(const char* text, size_t length, std::string& out)
+bool NameBefore(const char* a, size_t aLength, const char* b, size_t bLength)
 {
+    // Names mostly differ in their first byte.
+    if (aLength != 0 && bLength != 0 && a[0] != b[0])
+        return static_cast<unsigned char>(a[0]) < static_cast<unsigned char>(b[0]);
+    const int order = memcmp(a, b, std::min(aLength, bLength));
+    return order != 0 ? order < 0 : aLength < bLength;
+}
+
+size_t NameLength(void* iterator, const char* name)
+{
+#if JANSSON_VERSION_HEX >= 0x020E00
+    (void)name;
+    return json_object_iter_key_len(iterator);
+#else
+    (void)iterator;
+    return strlen(name);
+#endif
+}
+
+} // namespace
+
+CPayloadWriter::~CPayloadWriter() { free(m_text); }
+
+void CPayloadWriter::Grow(size_t more)
+{
+    size_t capacity = m_capacity > 0 ? m_capacity : 1024;
+    while (capacity - m_size < more) {
+        if (capacity > SIZE_MAX / 2)
+            throw std::bad_alloc();
+        capacity *= 2;
+    }
+    char* grown = static_cast<char*>(realloc(m_text, capacity));
+    if (grown == nullptr)
+        throw std::bad_alloc();
+    m_text = grown;
+    m_capacity = capacity;
+}
+
+void CPayloadWriter::Put(const char* bytes, size_t length)
+{
+    memcpy(m_text + m_size, bytes, length);
+    m_size += length;
+}
+
+bool CPayloadWriter::Write(const json_t* value)
+{
+    // Room for a claim set of the usual size from the first token on.
+    constexpr size_t kUsualMembers = 32;
+    if (m_members.capacity() < kUsualMembers)
+        m_members.reserve(kUsualMembers);
+    m_members.clear();
+    m_size = 0;
+    return WriteValue(value, 0);
+}
+
+bool CPayloadWriter::WriteValue(const json_t* value, size_t depth)
+{
+    if (value == nullptr || depth > kMaxDepth)
+        return false;
+    switch (json_typeof(value)) {
+    case JSON_OBJECT:
+        return WriteObject(value, depth);
+    case JSON_ARRAY:
+        return WriteArray(value, depth);
+    case JSON_STRING:
+        return WriteString(json_string_value(value), json_string_length(value));
+    case JSON_INTEGER:
+        WriteInteger(json_integer_value(value));
+        return true;
+    case JSON_REAL:
+        return WriteReal(json_real_value(value));
+    case JSON_TRUE:
+        PutLiteral("true", 4);
+        return true;
+    case JSON_FALSE:
+        PutLiteral("false", 5);
+        return true;
+    case JSON_NULL:
+        PutLiteral("null", 4);
+        return true;
+    }
+    return false;
+}
+
+bool CPayloadWriter::WriteString(const char* text, size_t length)
+{
+    // Room for the text as it is and its quotation marks; each escape makes
+    // room for what it adds.
+    Reserve(length + 2);
     const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
     const unsigned char* const end = p + length;
-    out += '"';
+    Put('"');
     while (p < end) {
         const unsigned char* run = p;
         while (p < end && !kStops.stop[*p])
             ++p;
-        out.append(reinterpret_cast<const char*>(run), static_cast<size_t>(p - run));
+        Put(reinterpret_cast<const char*>(run), static_cast<size_t>(p - run));
         if (p == end)
             break;
         if (*p < 0x80) {
-            AppendEscape(out, *p);
+            char escape[6];
+            const size_t escapeLength = EscapeOf(*p, escape);
+            Reserve(escapeLength + static_cast<size_t>(end - p) + 1);
+            Put(escape, escapeLength);
             ++p;
             continue;
         }
         const size_t sequence = SequenceLength(*p);
         if (sequence == 0 || sequence > static_cast<size_t>(end - p) || !ValidSequence(p, sequence))
             return false;
-        out.append(reinterpret_cast<const char*>(p), sequence);
+        Put(reinterpret_cast<const char*>(p), sequence);
         p += sequence;
     }
-    out += '"';
+    Put('"');
     return true;
 }
 
-void AppendInteger(json_int_t value, std::string& out)
+void CPayloadWriter::WriteInteger(json_int_t value)
 {
     char digits[24];
     char* p = digits + sizeof digits;
@@ -133,13 +232,13 @@ void AppendInteger(json_int_t value, std::string& out)
     } while (magnitude != 0);
     if (value < 0)
         *--p = '-';
-    out.append(p, static_cast<size_t>(digits + sizeof digits - p));
+    PutLiteral(p, static_cast<size_t>(digits + sizeof digits - p));
 }
 
 // "%.17g", with the locale's decimal point read back as ".", ".0" added
 // when there is neither point nor exponent, and the exponent's plus sign
 // and leading zeros dropped: the steps Jansson takes, in its order.
-bool AppendReal(double value, std::string& out)
+bool CPayloadWriter::WriteReal(double value)
 {
     char buffer[100];
     const int written = snprintf(buffer, sizeof buffer, "%.17g", value);
@@ -173,66 +272,11 @@ bool AppendReal(double value, std::string& out)
             length -= static_cast<size_t>(digits - start);
         }
     }
-    out.append(buffer, length);
+    PutLiteral(buffer, length);
     return true;
 }
 
-size_t NameLength(void* iterator, const char* name)
-{
-#if JANSSON_VERSION_HEX >= 0x020E00
-    (void)name;
-    return json_object_iter_key_len(iterator);
-#else
-    (void)iterator;
-    return strlen(name);
-#endif
-}
-
-} // namespace
-
-bool CPayloadWriter::Append(const json_t* value, std::string& out)
-{
-    // Room for a claim set of the usual size from the first token on.
-    constexpr size_t kUsualMembers = 32;
-    constexpr size_t kUsualText = 1024;
-    if (m_members.capacity() < kUsualMembers)
-        m_members.reserve(kUsualMembers);
-    if (out.capacity() < kUsualText)
-        out.reserve(kUsualText);
-    m_members.clear();
-    return AppendValue(value, out, 0);
-}
-
-bool CPayloadWriter::AppendValue(const json_t* value, std::string& out, size_t depth)
-{
-    if (value == nullptr || depth > kMaxDepth)
-        return false;
-    switch (json_typeof(value)) {
-    case JSON_OBJECT:
-        return AppendObject(value, out, depth);
-    case JSON_ARRAY:
-        return AppendArray(value, out, depth);
-    case JSON_STRING:
-        return AppendString(json_string_value(value), json_string_length(value), out);
-    case JSON_INTEGER:
-        AppendInteger(json_integer_value(value), out);
-        return true;
-    case JSON_REAL:
-        return AppendReal(json_real_value(value), out);
-    case JSON_TRUE:
-        out += "true";
-        return true;
-    case JSON_FALSE:
-        out += "false";
-        return true;
-    case JSON_NULL:
-        out += "null";
-        return true;
-    }
-    return false;
-}
-
-bool CPayloadWriter::AppendObject(const json_t* object, std::string& out, size_t depth)
+bool CPayloadWriter::WriteObject(const json_t* object, size_t depth)
 {
     // Jansson's iterator takes a non-const object but does not change it.
     json_t* mutableObject = const_cast<json_t*>(object);
@@ -243,40 +287,37 @@ bool CPayloadWriter::AppendObject(const json_t* object, std::string& out, size_t
     }
     // Names are unique, so this order is the one json_dumps sorts them into.
     std::sort(m_members.begin() + static_cast<std::ptrdiff_t>(first), m_members.end(),
-              [](const Member& a, const Member& b) {
-                  const int order = memcmp(a.name, b.name, std::min(a.length, b.length));
-                  return order != 0 ? order < 0 : a.length < b.length;
-              });
+              [](const Member& a, const Member& b) { return NameBefore(a.name, a.length, b.name, b.length); });
 
-    out += '{';
+    PutLiteral("{", 1);
     bool ok = true;
     // By index: a nested object puts its members after these for a while,
     // which may move them.
     const size_t end = m_members.size();
     for (size_t i = first; ok && i < end; ++i) {
-        if (i != first)
-            out += ',';
         const Member member = m_members[i];
-        ok = AppendString(member.name, member.length, out);
-        out += ':';
-        ok = ok && AppendValue(member.value, out, depth + 1);
+        if (i != first)
+            PutLiteral(",", 1);
+        ok = WriteString(member.name, member.length);
+        PutLiteral(":", 1);
+        ok = ok && WriteValue(member.value, depth + 1);
     }
     m_members.resize(first);
-    out += '}';
+    PutLiteral("}", 1);
     return ok;
 }
 
-bool CPayloadWriter::AppendArray(const json_t* array, std::string& out, size_t depth)
+bool CPayloadWriter::WriteArray(const json_t* array, size_t depth)
 {
-    out += '[';
+    PutLiteral("[", 1);
     const size_t count = json_array_size(array);
     for (size_t i = 0; i < count; ++i) {
         if (i != 0)
-            out += ',';
-        if (!AppendValue(json_array_get(array, i), out, depth + 1))
+            PutLiteral(",", 1);
+        if (!WriteValue(json_array_get(array, i), depth + 1))
             return false;
     }
-    out += ']';
+    PutLiteral("]", 1);
     return true;
 }
 

@@ -17,11 +17,18 @@ namespace JWT {
 
 class CPayloadWriter {
 public:
-    // Appends the text of value to out. Returns false where json_dumps would
-    // give no text (a string that is not UTF-8, a real that cannot be
-    // written, nesting deeper than any parsed value has); out then holds a
-    // part of the text. May throw std::bad_alloc.
-    bool Append(const json_t* value, std::string& out);
+    CPayloadWriter() = default;
+    CPayloadWriter(const CPayloadWriter&) = delete;
+    CPayloadWriter& operator=(const CPayloadWriter&) = delete;
+    ~CPayloadWriter();
+
+    // Writes the text of value, which then stands at data() for size()
+    // bytes until the next call. Returns false where json_dumps would give
+    // no text (a string that is not UTF-8, a real that cannot be written,
+    // nesting deeper than any parsed value has). May throw std::bad_alloc.
+    bool Write(const json_t* value);
+    const char* data() const { return m_text; }
+    size_t size() const { return m_size; }
 
 private:
     struct Member {
@@ -30,9 +37,31 @@ private:
         const json_t* value;
     };
 
-    bool AppendValue(const json_t* value, std::string& out, size_t depth);
-    bool AppendObject(const json_t* object, std::string& out, size_t depth);
-    bool AppendArray(const json_t* array, std::string& out, size_t depth);
+    bool WriteValue(const json_t* value, size_t depth);
+    bool WriteObject(const json_t* object, size_t depth);
+    bool WriteArray(const json_t* array, size_t depth);
+    bool WriteString(const char* text, size_t length);
+    void WriteInteger(json_int_t value);
+    bool WriteReal(double value);
+
+    // Makes room for more bytes; the writing itself then checks nothing.
+    void Reserve(size_t more)
+    {
+        if (m_capacity - m_size < more)
+            Grow(more);
+    }
+    void Grow(size_t more);
+    void Put(char c) { m_text[m_size++] = c; }
+    void Put(const char* bytes, size_t length);
+    void PutLiteral(const char* bytes, size_t length)
+    {
+        Reserve(length);
+        Put(bytes, length);
+    }
+
+    char* m_text = nullptr;
+    size_t m_size = 0;
+    size_t m_capacity = 0;
 
     // Kept between calls so that writing a claim set allocates nothing once
     // the first token is made; the members of each object being written sit

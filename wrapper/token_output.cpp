@@ -31,36 +31,39 @@ constexpr size_t kSignatureRoom = 684;
 
 } // namespace
 
-bool CJWTGenWrapper::WritePayload()
+bool CJWTGenWrapper::WritePayload(COwned<char>& libraryText, const char** text, size_t* length)
 {
-    m_payload.clear();
     const json_t* claims = m_claims.get();
-    if (claims != nullptr && m_payloadWriter.Append(claims, m_payload)) {
+    if (claims != nullptr && m_payloadWriter.Write(claims)) {
+        *text = m_payloadWriter.data();
+        *length = m_payloadWriter.size();
 #ifdef JWTGEN_CHECK_PAYLOAD
         // Checking builds: the copy and its text must be the library's.
         const COwned<char> check(jwt_get_grants_json(m_token, nullptr), 0);
-        if (check.get() == nullptr || m_payload != check.get()) {
-            fprintf(stderr, "jwtgen: payload differs from the library's:\n%s\n%s\n", m_payload.c_str(),
-                    check.get() != nullptr ? check.get() : "(none)");
+        if (check.get() == nullptr || std::string(*text, *length) != check.get()) {
+            fprintf(stderr, "jwtgen: payload differs from the library's:\n%.*s\n%s\n", static_cast<int>(*length),
+                    *text, check.get() != nullptr ? check.get() : "(none)");
             abort();
         }
 #endif
         return true;
     }
     // The library's own text of its claim set, sorted and compact.
-    const COwned<char> payload(jwt_get_grants_json(m_token, nullptr), 0);
-    if (payload.get() == nullptr)
+    libraryText = COwned<char>(jwt_get_grants_json(m_token, nullptr), 0);
+    if (libraryText.get() == nullptr)
         return false;
-    m_payload.assign(payload.get());
+    *text = libraryText.get();
+    *length = strlen(libraryText.get());
     return true;
 }
 
 int32_t CJWTGenWrapper::ProduceToken(bool encoded, const HostChar** token)
 {
-    if (!WritePayload())
+    COwned<char> libraryText;
+    const char* payloadText = nullptr;
+    size_t payloadLength = 0;
+    if (!WritePayload(libraryText, &payloadText, &payloadLength))
         return JWT_ERR_GENERATE;
-    const char* const payloadText = m_payload.data();
-    const size_t payloadLength = m_payload.size();
     const bool keyed = m_signer.Algorithm() != JWT_ALGORITHM_NONE;
 
     char header[kHeaderRoom];

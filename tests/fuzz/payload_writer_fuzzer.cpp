@@ -18,8 +18,8 @@ namespace {
 void Compare(const json_t* value, JWT::CPayloadWriter& writer)
 {
     char* expected = json_dumps(value, JSON_SORT_KEYS | JSON_COMPACT | JSON_ENCODE_ANY);
-    std::string written;
-    const bool ok = writer.Append(value, written);
+    const bool ok = writer.Write(value);
+    const std::string written = ok ? std::string(writer.data(), writer.size()) : std::string();
     if (expected == nullptr ? ok : (!ok || written != expected)) {
         fprintf(stderr, "json_dumps: %s\nwriter:     %s (%s)\n", expected != nullptr ? expected : "(none)",
                 written.c_str(), ok ? "ok" : "refused");
