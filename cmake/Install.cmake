@@ -21,15 +21,19 @@ install(DIRECTORY ${PROJECT_SOURCE_DIR}/include/jwtgen
     FILES_MATCHING PATTERN "*.h")
 if(TARGET jwtgen-cli)
     install(TARGETS jwtgen-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT runtime)
+endif()
+if(TARGET jwtgen-cli AND NOT WIN32)
     install(FILES ${JWTGEN_MAN_PAGE} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
     # Named for the command, as bash-completion loads it on first use.
     install(FILES ${JWTGEN_BASH_COMPLETION}
         DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/bash-completion/completions RENAME jwtgen)
 endif()
-# Hosts to start from, in C++ and in C, for a user who has only the
-# installed tree.
-install(FILES ${PROJECT_SOURCE_DIR}/examples/load_module.cpp ${PROJECT_SOURCE_DIR}/examples/load_module.c
-    DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
+if(NOT WIN32)
+    # Hosts to start from, in C++ and in C, for a user who has only the
+    # installed tree (the Windows archive carries its own).
+    install(FILES ${PROJECT_SOURCE_DIR}/examples/load_module.cpp ${PROJECT_SOURCE_DIR}/examples/load_module.c
+        DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
+endif()
 install(TARGETS jwtgen_headers EXPORT jwtgenTargets)
 install(EXPORT jwtgenTargets NAMESPACE jwtgen:: DESTINATION ${JWTGEN_INSTALL_CMAKEDIR})
 
