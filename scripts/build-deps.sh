@@ -241,7 +241,6 @@ fetch_from_dir() {
             [[ "$v" == "$prefix"* ]] || continue
             if [ -z "$bestv" ] || dpkg --compare-versions "$v" gt "$bestv"; then best=$f; bestv=$v; fi
         done
-        [ -n "$best" ] && log "WARNING: $pkg from the upstream tarball $(basename "$best"), without Debian's patches"
     fi
     [ -n "$best" ] || die "no $pkg $prefix* in $src"
     local dir=$cache/sources/local/${pkg}_$bestv
@@ -255,6 +254,22 @@ fetch_from_dir() {
         done
     else
         cp "$best" "$dir/"
+        # As with the archive: the patches of the nearest older Debian
+        # revision in the directory, applied where they still fit.
+        local older="" olderv="" ov
+        for f in "$src/${pkg}_"*.debian.tar.*; do
+            [ -f "$f" ] || continue
+            ov=$(basename "$f" | sed 's/\.debian\.tar\..*//')
+            ov=${ov#"${pkg}_"}
+            dpkg --compare-versions "$ov" lt "$bestv" || continue
+            if [ -z "$olderv" ] || dpkg --compare-versions "$ov" gt "$olderv"; then older=$f; olderv=$ov; fi
+        done
+        if [ -n "$older" ]; then
+            cp "$older" "$dir/"
+            log "WARNING: $pkg from the upstream tarball $(basename "$best") with the patches of $pkg $olderv"
+        else
+            log "WARNING: $pkg from the upstream tarball $(basename "$best"), without Debian's patches"
+        fi
     fi
     echo "$dir"
 }
@@ -527,7 +542,7 @@ if ! complete_prefix "$prefix"; then
     } >"$stage$prefix/share/jwtgen-deps/manifest"
     rm -rf "$prefix"
     mv "$stage$prefix" "$prefix"
-    log "built in $work: $(tr '\n' ';' <"$prefix/share/jwtgen-deps/manifest")"
+    log "built $prefix: $(tr '\n' ';' <"$prefix/share/jwtgen-deps/manifest")"
 fi
 
 # Replace the stable link in one rename, so a reader sees the old or the new.
