@@ -429,6 +429,17 @@ TEST(TokenOutput, KeyThatCannotSignFailsOnlyTheEncodedForm)
     }
 }
 
+// Keys under a pass phrase, each with an algorithm of its type.
+struct EncryptedKey {
+    const char* file;
+    int32_t code;
+};
+const EncryptedKey kEncryptedKeys[] = {
+    {"rsa2048_encrypted_pkcs8.pem", JWT::JWT_ALGORITHM_RS256},
+    {"rsa2048_encrypted_traditional.pem", JWT::JWT_ALGORITHM_RS256},
+    {"ec_p256_encrypted_traditional.pem", JWT::JWT_ALGORITHM_ES256},
+};
+
 #if !defined(_WIN32)
 // What the child below reports through its exit status.
 enum EncryptedOutcome : int {
@@ -469,15 +480,7 @@ enum EncryptedOutcome : int {
 
 TEST(TokenOutput, EncryptedKeyIsRefusedWithoutAskingForAPassPhrase)
 {
-    const struct {
-        const char* file;
-        int32_t code;
-    } keys[] = {
-        {"rsa2048_encrypted_pkcs8.pem", JWT::JWT_ALGORITHM_RS256},
-        {"rsa2048_encrypted_traditional.pem", JWT::JWT_ALGORITHM_RS256},
-        {"ec_p256_encrypted_traditional.pem", JWT::JWT_ALGORITHM_ES256},
-    };
-    for (const auto& key : keys) {
+    for (const EncryptedKey& key : kEncryptedKeys) {
         SCOPED_TRACE(key.file);
         const std::string pem = ReadTestKey(key.file);
         EXPECT_EXIT(TryEncryptedKeyWithoutTerminal(pem, key.code), ::testing::ExitedWithCode(kRefused), "");
@@ -488,15 +491,7 @@ TEST(TokenOutput, EncryptedKeyIsRefusedWithoutAskingForAPassPhrase)
 // is the same.
 TEST(TokenOutput, EncryptedKeyIsRefusedWithoutAskingForAPassPhrase)
 {
-    const struct {
-        const char* file;
-        int32_t code;
-    } keys[] = {
-        {"rsa2048_encrypted_pkcs8.pem", JWT::JWT_ALGORITHM_RS256},
-        {"rsa2048_encrypted_traditional.pem", JWT::JWT_ALGORITHM_RS256},
-        {"ec_p256_encrypted_traditional.pem", JWT::JWT_ALGORITHM_ES256},
-    };
-    for (const auto& key : keys) {
+    for (const EncryptedKey& key : kEncryptedKeys) {
         SCOPED_TRACE(key.file);
         GeneratorPtr generator = NewGenerator();
         ASSERT_EQ(generator->SetKey(H(ReadTestKey(key.file)).c_str()), JWT_OK);

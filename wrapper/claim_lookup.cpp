@@ -9,25 +9,24 @@
 namespace JWT {
 namespace {
 
+// The first byte of a value's JSON text tells its kind, but for numbers.
+struct Lead {
+    char byte;
+    ClaimKind kind;
+};
+constexpr Lead kLeads[] = {
+    {'{', ClaimKind::Object}, {'[', ClaimKind::Array}, {'"', ClaimKind::String},
+    {'t', ClaimKind::True},   {'f', ClaimKind::False}, {'n', ClaimKind::Null},
+};
+
 ClaimKind KindOfJson(const char* json)
 {
-    switch (json[0]) {
-    case '{':
-        return ClaimKind::Object;
-    case '[':
-        return ClaimKind::Array;
-    case '"':
-        return ClaimKind::String;
-    case 't':
-        return ClaimKind::True;
-    case 'f':
-        return ClaimKind::False;
-    case 'n':
-        return ClaimKind::Null;
-    default:
-        // A number: Jansson writes a real always with a point or an exponent.
-        return strpbrk(json, ".eE") != nullptr ? ClaimKind::Real : ClaimKind::Integer;
+    for (const Lead& lead : kLeads) {
+        if (json[0] == lead.byte)
+            return lead.kind;
     }
+    // A number: Jansson writes a real always with a point or an exponent.
+    return strpbrk(json, ".eE") != nullptr ? ClaimKind::Real : ClaimKind::Integer;
 }
 
 } // namespace
