@@ -10,7 +10,9 @@
 // that first_use_test can run it as often as it needs fresh processes.
 #include <stdio.h>
 #include <stdlib.h>
+#if !defined(_WIN32)
 #include <unistd.h>
+#endif
 
 #include <atomic>
 #include <string>
@@ -176,8 +178,10 @@ int Run(size_t threadCount)
 int main(int argc, char** argv)
 {
     // A process that hangs ends itself, so the test sees a failure and not
-    // a stall.
+    // a stall (under Wine the test's own time limit does that).
+#if !defined(_WIN32)
     alarm(120);
+#endif
     const long threads = argc > 1 ? strtol(argv[1], nullptr, 10) : 32;
     if (threads <= 0 || threads > 1024) {
         fprintf(stderr, "usage: %s [threads]\n", argv[0]);
