@@ -59,9 +59,11 @@ int32_t CJWTGenWrapper::AddClaim(const HostChar* claimsJson)
     return WithText(claimsJson, [&](const CNarrowText& json) {
         // The copy takes the members of the same parse, with the same flags,
         // as the library's; only memory running out could make the two
-        // differ.
+        // differ. A dropped copy needs no parse.
         json_error_t error;
-        json_t* parsed = json.get() != nullptr ? json_loads(json.get(), JSON_REJECT_DUPLICATES, &error) : nullptr;
+        json_t* parsed = json.get() != nullptr && m_claims.get() != nullptr
+                             ? json_loads(json.get(), JSON_REJECT_DUPLICATES, &error)
+                             : nullptr;
         const int result = jwt_add_grants_json(m_token, json.get());
         if (result == 0 && json_is_object(parsed))
             m_claims.Update(parsed);
