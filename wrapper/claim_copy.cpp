@@ -12,6 +12,10 @@ CClaimCopy::~CClaimCopy()
 
 bool CClaimCopy::Stage(const char* name, json_t* value, const char* text)
 {
+    // Every stage is settled before the next; should one not be, what it
+    // replaced is still released.
+    json_decref(m_replaced);
+    m_replaced = nullptr;
     m_stagedName = nullptr;
     m_unfollowed = false;
     if (m_claims == nullptr) {
