@@ -1,8 +1,32 @@
 #include "wrapper/claim_copy.h"
 
+#include <stdint.h>
+
 #include "wrapper/status.h"
 
 namespace JWT {
+namespace {
+
+// The length of text when it is all ASCII, which is UTF-8 as it stands and
+// needs no check of Jansson's; SIZE_MAX otherwise.
+size_t AsciiLength(const char* text)
+{
+    size_t length = 0;
+    for (; text[length] != '\0'; ++length)
+        if (static_cast<unsigned char>(text[length]) >= 0x80)
+            return SIZE_MAX;
+    return length;
+}
+
+} // namespace
+
+json_t* CClaimCopy::NewString(const char* value)
+{
+    if (value == nullptr)
+        return nullptr;
+    const size_t length = AsciiLength(value);
+    return length != SIZE_MAX ? json_stringn_nocheck(value, length) : json_string(value);
+}
 
 CClaimCopy::~CClaimCopy()
 {
@@ -22,9 +46,13 @@ bool CClaimCopy::Stage(const char* name, json_t* value, const char* text)
         json_decref(value);
         return true;
     }
+    const size_t nameLength = name != nullptr ? AsciiLength(name) : SIZE_MAX;
     json_t* replaced = name != nullptr ? json_incref(json_object_get(m_claims, name)) : nullptr;
-    // json_object_set_new releases the value when it fails.
-    if (value != nullptr && name != nullptr && json_object_set_new(m_claims, name, value) == 0) {
+    // Either setter releases the value when it fails.
+    const int set = value == nullptr || name == nullptr ? -1
+                    : nameLength != SIZE_MAX        ? json_object_setn_new_nocheck(m_claims, name, nameLength, value)
+                                                    : json_object_set_new(m_claims, name, value);
+    if (set == 0) {
         m_stagedName = name;
         m_replaced = replaced;
         return true;

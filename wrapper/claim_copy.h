@@ -34,7 +34,7 @@ public:
     // name. False when memory ran out here: nothing has changed, and the
     // store is to be reported as failed for memory without asking the
     // library. name must stay valid until Settle.
-    bool StageString(const char* name, const char* value) { return Stage(name, json_string(value), value); }
+    bool StageString(const char* name, const char* value) { return Stage(name, NewString(value), value); }
     bool StageInteger(const char* name, int32_t value) { return Stage(name, json_integer(value), ""); }
     bool StageBoolean(const char* name, bool value) { return Stage(name, json_boolean(value), ""); }
     // After the library's answer: keeps the staged claim when the library
@@ -51,6 +51,7 @@ public:
     void Drop();
 
 private:
+    static json_t* NewString(const char* value);
     bool Stage(const char* name, json_t* value, const char* text);
 
     json_t* m_claims;
