@@ -2,7 +2,7 @@
 
 #include "host/file_reader.h"
 #include "host/host_text.h"
-#include "host/key_inspector.h"
+#include "host/key_fault.h"
 #include "host/status_names.h"
 
 namespace jwtgen_host {

@@ -1,4 +1,4 @@
-#include "host/key_inspector.h"
+#include "host/key_fault.h"
 
 #include <string.h>
 

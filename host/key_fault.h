@@ -1,8 +1,8 @@
 // Why a key could not sign: the module says only that no token could be
 // made (JWT_ERR_GENERATE), so the command reads the PEM text itself, with
 // OpenSSL, to tell the user which of the usual faults it is.
-#ifndef JWTGEN_HOST_KEY_INSPECTOR_H
-#define JWTGEN_HOST_KEY_INSPECTOR_H
+#ifndef JWTGEN_HOST_KEY_FAULT_H
+#define JWTGEN_HOST_KEY_FAULT_H
 
 #include <stddef.h>
 
