@@ -17,6 +17,8 @@
 
 #include <jansson.h>
 
+#include "wrapper/claim_store.h"
+
 namespace JWT {
 
 class CClaimCopy {
@@ -37,6 +39,9 @@ public:
     bool StageString(const char* name, const char* value) { return Stage(name, NewString(value), value); }
     bool StageInteger(const char* name, int32_t value) { return Stage(name, json_integer(value), ""); }
     bool StageBoolean(const char* name, bool value) { return Stage(name, json_boolean(value), ""); }
+    // What the copy held under the staged name before the stage; unknown
+    // when there is no copy or nothing was staged.
+    CPriorClaim Prior() const { return m_stagedName != nullptr ? CPriorClaim{true, m_replaced} : CPriorClaim{}; }
     // After the library's answer: keeps the staged claim when the library
     // stored its own, takes it back when the library refused.
     void Settle(bool stored);

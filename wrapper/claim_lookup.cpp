@@ -29,12 +29,37 @@ ClaimKind KindOfJson(const char* json)
     return strpbrk(json, ".eE") != nullptr ? ClaimKind::Real : ClaimKind::Integer;
 }
 
+ClaimKind KindOfValue(const json_t* value)
+{
+    switch (json_typeof(value)) {
+    case JSON_OBJECT:
+        return ClaimKind::Object;
+    case JSON_ARRAY:
+        return ClaimKind::Array;
+    case JSON_STRING:
+        return ClaimKind::String;
+    case JSON_INTEGER:
+        return ClaimKind::Integer;
+    case JSON_REAL:
+        return ClaimKind::Real;
+    case JSON_TRUE:
+        return ClaimKind::True;
+    case JSON_FALSE:
+        return ClaimKind::False;
+    case JSON_NULL:
+        break;
+    }
+    return ClaimKind::Null;
+}
+
+// How the token library writes a claim's value.
+constexpr size_t kValueFlags = JSON_SORT_KEYS | JSON_COMPACT | JSON_ENCODE_ANY;
+
 } // namespace
 
 int32_t CFoundClaim::LowBits() const
 {
-    const long long value = strtoll(m_json.get(), nullptr, 10);
-    return static_cast<int32_t>(static_cast<uint32_t>(static_cast<unsigned long long>(value)));
+    return static_cast<int32_t>(static_cast<uint32_t>(static_cast<unsigned long long>(m_integer)));
 }
 
 int32_t CFoundClaim::TakeJson(char* json)
@@ -43,13 +68,40 @@ int32_t CFoundClaim::TakeJson(char* json)
     if (json == nullptr)
         return JWT_ERR_NO_MEMORY;
     m_kind = KindOfJson(json);
+    if (m_kind == ClaimKind::Integer)
+        m_integer = strtoll(json, nullptr, 10);
     return JWT_OK;
 }
 
-int32_t FindClaim(jwt_t* token, const char* name, CFoundClaim* found)
+int32_t CFoundClaim::TakeValue(const json_t* value)
+{
+    m_kind = KindOfValue(value);
+    switch (m_kind) {
+    case ClaimKind::String:
+        m_string = json_string_value(value);
+        return JWT_OK;
+    case ClaimKind::Integer:
+        m_integer = json_integer_value(value);
+        return JWT_OK;
+    case ClaimKind::Object: {
+        char* json = json_dumps(value, kValueFlags);
+        m_json = COwned<char>(json, json != nullptr ? strlen(json) : 0);
+        return json != nullptr ? JWT_OK : JWT_ERR_NO_MEMORY;
+    }
+    default:
+        return JWT_OK;
+    }
+}
+
+int32_t FindClaim(jwt_t* token, const json_t* copy, const char* name, CFoundClaim* found)
 {
     if (name == nullptr)
         return JWT_ERR_NOT_FOUND;
+
+    if (copy != nullptr) {
+        const json_t* value = json_object_get(copy, name);
+        return value != nullptr ? found->TakeValue(value) : JWT_ERR_NOT_FOUND;
+    }
 
     if (name[0] != '\0') {
         // A string is handed out as its value, and an absent name has no
@@ -81,7 +133,7 @@ int32_t FindClaim(jwt_t* token, const char* name, CFoundClaim* found)
     json_t* value = json_object_get(found->m_claims.get(), "");
     if (value == nullptr)
         return JWT_ERR_NOT_FOUND;
-    const int32_t status = found->TakeJson(json_dumps(value, JSON_SORT_KEYS | JSON_COMPACT | JSON_ENCODE_ANY));
+    const int32_t status = found->TakeJson(json_dumps(value, kValueFlags));
     if (status == JWT_OK && found->m_kind == ClaimKind::String)
         found->m_string = json_string_value(value);
     return status;

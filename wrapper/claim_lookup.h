@@ -38,7 +38,7 @@ public:
     const char* StringValue() const { return m_string; }
 
 private:
-    friend int32_t FindClaim(jwt_t* token, const char* name, CFoundClaim* found);
+    friend int32_t FindClaim(jwt_t* token, const json_t* copy, const char* name, CFoundClaim* found);
 
     struct JsonRelease {
         void operator()(json_t* value) const { json_decref(value); }
@@ -47,18 +47,24 @@ private:
     // Takes the JSON text of the value found (from malloc) and its kind;
     // JWT_OK, or JWT_ERR_NO_MEMORY for no text.
     int32_t TakeJson(char* json);
+    // Takes the kind of a value of the claim copy, and what the getters read
+    // of it: a string's text, an integer, an object's JSON text.
+    int32_t TakeValue(const json_t* value);
 
     ClaimKind m_kind = ClaimKind::Null;
     COwned<char> m_json;
+    long long m_integer = 0;
     const char* m_string = nullptr;
     std::unique_ptr<json_t, JsonRelease> m_claims;  // a parsed copy of the claim set, for the empty name only
 };
 
 // Looks name up: JWT_OK with found filled in, JWT_ERR_NOT_FOUND (absent, or
-// no name), or JWT_ERR_NO_MEMORY. The empty name is a claim like any other,
-// but the token library reads an empty name as "the whole claim set", so it
-// is found in a parsed copy of the set.
-int32_t FindClaim(jwt_t* token, const char* name, CFoundClaim* found);
+// no name), or JWT_ERR_NO_MEMORY. While there is a claim copy (copy not
+// null) it answers, holding the same values as the token library's set;
+// otherwise the library is asked. The empty name is a claim like any other,
+// but the token library reads an empty name as "the whole claim set", so
+// there it is found in a parsed copy of the set.
+int32_t FindClaim(jwt_t* token, const json_t* copy, const char* name, CFoundClaim* found);
 
 } // namespace JWT
 

@@ -44,41 +44,67 @@ int ReplaceClaim(jwt_t* token, const char* name, const Numeric& numeric)
     return jwt_add_grants_json(token, text.get());
 }
 
-int Store(jwt_t* token, const char* name, const Numeric& numeric)
+// The low 32 bits of an integer, whatever the width it was read at.
+int32_t LowBits(long long value)
 {
-    if (name == nullptr || name[0] == '\0')
-        return EINVAL;
+    return static_cast<int32_t>(static_cast<uint32_t>(static_cast<unsigned long long>(value)));
+}
 
-    // The token library's adders look for a present integer only, and what
-    // they make of a present claim of another kind differs between its
-    // releases (1.10 refuses it, 1.17 overwrites it), so the module asks
-    // first. The integer getter says ENOENT for an absent name in every
-    // release; for another kind it says EINVAL (1.17) or reads 0 (1.10).
+// What storing under a present name comes to.
+enum class Presence { Absent, Replaceable, Kept };
+
+// An integer counts as absent when its low 32 bits are all ones; a claim of
+// any other kind stays.
+Presence PresenceOf(const json_t* value)
+{
+    if (value == nullptr)
+        return Presence::Absent;
+    if (!json_is_integer(value))
+        return Presence::Kept;
+    return LowBits(json_integer_value(value)) == -1 ? Presence::Replaceable : Presence::Kept;
+}
+
+// The same asked of the token library. Its adders look for a present
+// integer only, and what they make of a present claim of another kind
+// differs between its releases (1.10 refuses it, 1.17 overwrites it), so the
+// module asks first. The integer getter says ENOENT for an absent name in
+// every release; for another kind it says EINVAL (1.17) or reads 0 (1.10).
+Presence AskLibrary(jwt_t* token, const char* name)
+{
     errno = 0;
     const long present = jwt_get_grant_int(token, name);
     if (errno == ENOENT)
-        return numeric.Add(token, name);
+        return Presence::Absent;
     if (errno != 0)
-        return EEXIST;
+        return Presence::Kept;
+    return LowBits(present) == -1 ? Presence::Replaceable : Presence::Kept;
+}
 
-    // An integer counts as absent when its low 32 bits are all ones,
-    // whatever the width of long.
-    const int32_t low = static_cast<int32_t>(static_cast<uint32_t>(static_cast<unsigned long>(present)));
-    if (low != -1)
-        return EEXIST;
-    return ReplaceClaim(token, name, numeric);
+int Store(jwt_t* token, const char* name, const Numeric& numeric, CPriorClaim prior)
+{
+    if (name == nullptr || name[0] == '\0')
+        return EINVAL;
+    switch (prior.known ? PresenceOf(prior.value) : AskLibrary(token, name)) {
+    case Presence::Absent:
+        return numeric.Add(token, name);
+    case Presence::Replaceable:
+        return ReplaceClaim(token, name, numeric);
+    case Presence::Kept:
+        break;
+    }
+    return EEXIST;
 }
 
 } // namespace
 
-int StoreInteger(jwt_t* token, const char* name, int32_t value)
+int StoreInteger(jwt_t* token, const char* name, int32_t value, CPriorClaim prior)
 {
-    return Store(token, name, {Numeric::Kind::Integer, value});
+    return Store(token, name, {Numeric::Kind::Integer, value}, prior);
 }
 
-int StoreBoolean(jwt_t* token, const char* name, bool value)
+int StoreBoolean(jwt_t* token, const char* name, bool value, CPriorClaim prior)
 {
-    return Store(token, name, {Numeric::Kind::Boolean, value ? 1 : 0});
+    return Store(token, name, {Numeric::Kind::Boolean, value ? 1 : 0}, prior);
 }
 
 } // namespace JWT

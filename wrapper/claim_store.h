@@ -7,14 +7,23 @@
 
 #include <stdint.h>
 
+#include <jansson.h>
 #include <jwt.h>
 
 namespace JWT {
 
+// What the claim set held under the name before the store, where that is
+// known without asking the token library (the claim copy knows it while
+// there is one): value is that claim, or null for none.
+struct CPriorClaim {
+    bool known = false;
+    const json_t* value = nullptr;
+};
+
 // Each returns 0, EINVAL (no or empty name, or a value the claim set
 // refuses), EEXIST (present and not replaceable) or ENOMEM.
-int StoreInteger(jwt_t* token, const char* name, int32_t value);
-int StoreBoolean(jwt_t* token, const char* name, bool value);
+int StoreInteger(jwt_t* token, const char* name, int32_t value, CPriorClaim prior);
+int StoreBoolean(jwt_t* token, const char* name, bool value, CPriorClaim prior);
 
 } // namespace JWT
 

@@ -16,7 +16,7 @@ int32_t CJWTGenWrapper::AddBooleanClaim(const char* name, bool value)
 {
     if (!m_claims.StageBoolean(name, value))
         return JWT_ERR_NO_MEMORY;
-    return Settle(StoreBoolean(m_token, name, value), name, "");
+    return Settle(StoreBoolean(m_token, name, value, m_claims.Prior()), name, "");
 }
 
 int32_t CJWTGenWrapper::GetStringOrObjectClaim(const char* name, const HostChar** value)

@@ -27,7 +27,7 @@ int32_t CJWTGenWrapper::AddIntegerClaim(const char* name, int32_t value)
 {
     if (!m_claims.StageInteger(name, value))
         return JWT_ERR_NO_MEMORY;
-    return Settle(StoreInteger(m_token, name, value), name, "");
+    return Settle(StoreInteger(m_token, name, value, m_claims.Prior()), name, "");
 }
 
 int32_t CJWTGenWrapper::SetTextClaim(const char* name, const HostChar* value)
@@ -48,7 +48,7 @@ int32_t CJWTGenWrapper::LookUp(const char* name, const void* out, CFoundClaim* f
         return status;
     if (out == nullptr)
         return JWT_ERR_INVALID;
-    return FindClaim(m_token, name, found);
+    return FindClaim(m_token, m_claims.get(), name, found);
 }
 
 int32_t CJWTGenWrapper::HandOutString(const CFoundClaim& found, const HostChar** out)

@@ -91,6 +91,7 @@ void CSigner::DropDerived()
 {
     EVP_MAC_CTX_free(m_mac);
     m_mac = nullptr;
+    m_macFresh = false;
     EVP_MD_CTX_free(m_signTemplate);
     m_signTemplate = nullptr;
     EVP_MD_CTX_free(m_signWork);
@@ -134,6 +135,7 @@ bool CSigner::PrepareHmac()
         DropDerived();
         return false;
     }
+    m_macFresh = true;
     return true;
 }
 
@@ -193,8 +195,11 @@ size_t CSigner::SignatureRoom() const
 
 bool CSigner::SignHmac(const unsigned char* input, size_t length)
 {
-    // Re-initialising without a key starts a new MAC with the key given once.
-    if (EVP_MAC_init(m_mac, nullptr, 0, nullptr) != 1 || EVP_MAC_update(m_mac, input, length) != 1)
+    // A context just keyed starts its first MAC as it is; after that,
+    // re-initialising without a key starts a new MAC with the key given once.
+    const bool fresh = m_macFresh;
+    m_macFresh = false;
+    if ((!fresh && EVP_MAC_init(m_mac, nullptr, 0, nullptr) != 1) || EVP_MAC_update(m_mac, input, length) != 1)
         return false;
     return EVP_MAC_final(m_mac, m_signature.data(), &m_signatureLength, m_signature.size()) == 1;
 }

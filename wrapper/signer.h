@@ -68,6 +68,7 @@ private:
 
     // Derived from the key; null until the first signature after a load.
     EVP_MAC_CTX* m_mac = nullptr;
+    bool m_macFresh = false;  // keyed and not yet used: ready for a MAC as it is
     EVP_PKEY* m_privateKey = nullptr;
     EVP_MD_CTX* m_signTemplate = nullptr;
     EVP_MD_CTX* m_signWork = nullptr;
