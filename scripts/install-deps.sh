@@ -4,8 +4,9 @@
 # the C++ JWT libraries that jwtgen-bench measures the module against
 # (cpp-jwt and Poco), mingw-w64 with Wine for the Windows pieces, and what
 # scripts/build-deps.sh needs to fetch and build Debian 13's OpenSSL,
-# Jansson and libjwt (dpkg-dev, perl, make, patch). Safe to run again: it
-# installs only packages that are missing.
+# Jansson and libjwt (dpkg-dev, perl, make, patch), and the locale sources
+# from which the tests build a locale with a decimal comma (locales). Safe
+# to run again: it installs only packages that are missing.
 #
 #   install-deps.sh            everything the tests need
 #   install-deps.sh --build    only what building and running on amd64 needs
@@ -19,7 +20,7 @@ fi
 packages=(
     build-essential cmake pkg-config clang libclang-rt-14-dev llvm lld
     libjwt-dev libjansson-dev libssl-dev openssl
-    libgtest-dev libbenchmark-dev valgrind python3
+    libgtest-dev libbenchmark-dev valgrind python3 locales
     libcpp-jwt-dev nlohmann-json3-dev libpoco-dev
     dpkg-dev perl make patch xz-utils debian-archive-keyring
 )

@@ -100,10 +100,11 @@ TEST(PayloadWriterTest, RealsUseAPointInEveryLocale)
         if ((chosen = setlocale(LC_NUMERIC, name)) != nullptr)
             break;
     if (chosen == nullptr)
-        GTEST_SKIP() << "no locale with a decimal comma is installed";
+        GTEST_SKIP() << "no locale with a decimal comma is installed, and none was built with localedef";
+    ASSERT_STREQ(localeconv()->decimal_point, ",") << chosen;
     json_t* value = Parsed("[1.5,-0.25,1e300,2.0]");
     EXPECT_EQ(Written(value), Dumps(value));
-    EXPECT_EQ(Written(value), "[1.5,-0.25,1e300,2.0]");
+    EXPECT_EQ(Written(value), "[1.5,-0.25,1.0000000000000001e300,2.0]");
     json_decref(value);
     setlocale(LC_NUMERIC, "C");
 }
