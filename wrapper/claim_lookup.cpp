@@ -1,6 +1,7 @@
 #include "wrapper/claim_lookup.h"
 
 #include <errno.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
@@ -93,6 +94,33 @@ int32_t CFoundClaim::TakeValue(const json_t* value)
     }
 }
 
+#ifdef JWTGEN_CHECK_PAYLOAD
+namespace {
+
+// Checking builds: what the copy answered must be what the library answers.
+void CheckAgainstLibrary(jwt_t* token, const char* name, const CFoundClaim& found, int32_t status)
+{
+    CFoundClaim library;
+    const int32_t libraryStatus = FindClaim(token, nullptr, name, &library);
+    bool same = libraryStatus == status;
+    if (same && status == JWT_OK) {
+        same = library.kind() == found.kind();
+        if (same && found.kind() == ClaimKind::String)
+            same = strcmp(library.StringValue(), found.StringValue()) == 0;
+        if (same && found.kind() == ClaimKind::Integer)
+            same = library.LowBits() == found.LowBits();
+        if (same && found.kind() == ClaimKind::Object)
+            same = strcmp(library.json(), found.json()) == 0;
+    }
+    if (!same) {
+        fprintf(stderr, "jwtgen: the copy and the library differ on the claim \"%s\"\n", name);
+        abort();
+    }
+}
+
+} // namespace
+#endif
+
 int32_t FindClaim(jwt_t* token, const json_t* copy, const char* name, CFoundClaim* found)
 {
     if (name == nullptr)
@@ -100,7 +128,11 @@ int32_t FindClaim(jwt_t* token, const json_t* copy, const char* name, CFoundClai
 
     if (copy != nullptr) {
         const json_t* value = json_object_get(copy, name);
-        return value != nullptr ? found->TakeValue(value) : JWT_ERR_NOT_FOUND;
+        const int32_t status = value != nullptr ? found->TakeValue(value) : JWT_ERR_NOT_FOUND;
+#ifdef JWTGEN_CHECK_PAYLOAD
+        CheckAgainstLibrary(token, name, *found, status);
+#endif
+        return status;
     }
 
     if (name[0] != '\0') {

@@ -1,6 +1,7 @@
 #include "wrapper/claim_store.h"
 
 #include <errno.h>
+#include <stdio.h>
 #include <stdlib.h>
 
 #include <jansson.h>
@@ -84,7 +85,15 @@ int Store(jwt_t* token, const char* name, const Numeric& numeric, CPriorClaim pr
 {
     if (name == nullptr || name[0] == '\0')
         return EINVAL;
-    switch (prior.known ? PresenceOf(prior.value) : AskLibrary(token, name)) {
+    const Presence presence = prior.known ? PresenceOf(prior.value) : AskLibrary(token, name);
+#ifdef JWTGEN_CHECK_PAYLOAD
+    // Checking builds: the copy's answer must be the library's.
+    if (prior.known && presence != AskLibrary(token, name)) {
+        fprintf(stderr, "jwtgen: the copy and the library differ on the claim \"%s\"\n", name);
+        abort();
+    }
+#endif
+    switch (presence) {
     case Presence::Absent:
         return numeric.Add(token, name);
     case Presence::Replaceable:
