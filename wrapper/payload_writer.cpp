@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <new>
 
+#include "text/utf.h"
+
 namespace JWT {
 namespace {
 
@@ -16,38 +18,6 @@ namespace {
 // A deeper value cannot come from parsed text, and only a value that holds
 // itself would be endless (json_dumps refuses that one).
 constexpr size_t kMaxDepth = 4096;
-
-// Length of the UTF-8 sequence that starts with lead, 0 if none can.
-size_t SequenceLength(unsigned char lead)
-{
-    if (lead < 0x80)
-        return 1;
-    if (lead < 0xC2)
-        return 0;
-    if (lead < 0xE0)
-        return 2;
-    if (lead < 0xF0)
-        return 3;
-    if (lead < 0xF5)
-        return 4;
-    return 0;
-}
-
-// Jansson's own test of one sequence: no overlong forms, no surrogates,
-// nothing past U+10FFFF.
-bool ValidSequence(const unsigned char* bytes, size_t length)
-{
-    uint32_t value = bytes[0] & (length == 2 ? 0x1Fu : length == 3 ? 0x0Fu : 0x07u);
-    for (size_t i = 1; i < length; ++i) {
-        if ((bytes[i] & 0xC0u) != 0x80u)
-            return false;
-        value = (value << 6) | (bytes[i] & 0x3Fu);
-    }
-    if (value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
-        return false;
-    const uint32_t least = length == 2 ? 0x80 : length == 3 ? 0x800 : 0x10000;
-    return value >= least;
-}
 
 // Bytes that end a run of plain text: the quotation mark, the reverse
 // solidus, the control characters, and the lead of a multi-byte sequence
@@ -209,8 +179,10 @@ bool CPayloadWriter::WriteString(const char* text, size_t length)
             ++p;
             continue;
         }
-        const size_t sequence = SequenceLength(*p);
-        if (sequence == 0 || sequence > static_cast<size_t>(end - p) || !ValidSequence(p, sequence))
+        // Jansson writes a well-formed sequence as it is and refuses any other.
+        size_t sequence = 0;
+        uint32_t codePoint = 0;
+        if (!Utf::DecodeUtf8(reinterpret_cast<const char*>(p), static_cast<size_t>(end - p), &sequence, &codePoint))
             return false;
         Put(reinterpret_cast<const char*>(p), sequence);
         p += sequence;
