@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The main job on a fresh machine: install what building needs, build the
+# On a fresh Debian 12 machine: install what building needs, build the
 # module and the jwtgen command, and sign a demo token with it.
 #
 # The HMAC secret here is a demo value given on the command line; use your
@@ -7,7 +7,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bash scripts/install-deps.sh --build
+bash scripts/install-deps.sh --demo
 cmake --preset default >/dev/null
 cmake --build --preset default --target jwtgen jwtgen-cli >/dev/null
 

@@ -1,32 +1,45 @@
 #!/usr/bin/env bash
-# Installs what a fresh Debian 12 machine lacks to build and test jwtgen:
-# the amd64 toolchain and libraries, their i386 twins for the 32-bit build,
-# the C++ JWT libraries that jwtgen-bench measures the module against
-# (cpp-jwt and Poco), mingw-w64 with Wine for the Windows pieces, and what
-# scripts/build-deps.sh needs to fetch and build Debian 13's OpenSSL,
-# Jansson and libjwt (dpkg-dev, perl, make, patch), and the locale sources
-# from which the tests build a locale with a decimal comma (locales). Safe
-# to run again: it installs only packages that are missing.
+# Installs what a fresh Debian 12 machine lacks for jwtgen. Safe to run
+# again: it installs only packages that are missing.
 #
-#   install-deps.sh            everything the tests need
-#   install-deps.sh --build    only what building and running on amd64 needs
+#   install-deps.sh          everything the tests need (scripts/test-all.sh)
+#   install-deps.sh --demo   only what scripts/demo.sh needs: the compiler,
+#                            CMake, pkg-config, the headers of libjwt, Jansson
+#                            and OpenSSL, and GoogleTest, which configuring
+#                            the default preset asks for
+#
+# Everything adds the i386 architecture and the i386 twins of the libraries
+# for the 32-bit build, Clang and its sanitizer and fuzzer run-times, lld,
+# valgrind, Google Benchmark with the C++ JWT libraries jwtgen-bench measures
+# the module against (cpp-jwt and Poco), mingw-w64 with Wine for the Windows
+# build, what scripts/build-deps.sh needs to fetch and build Debian 13's
+# OpenSSL, Jansson and libjwt (dpkg-dev, perl, make, patch), the openssl
+# command and python3 the tests check tokens with, man-db for the manual
+# page's test, and the locale sources from which the tests build a locale
+# with a decimal comma (locales).
 set -euo pipefail
 
-build_only=0
-if [ "${1:-}" = "--build" ]; then
-    build_only=1
-fi
+demo_only=0
+case "${1:-}" in
+    "") ;;
+    --demo) demo_only=1 ;;
+    *)
+        echo "usage: install-deps.sh [--demo]" >&2
+        exit 2
+        ;;
+esac
 
-packages=(
-    build-essential cmake pkg-config clang libclang-rt-14-dev llvm lld
-    libjwt-dev libjansson-dev libssl-dev openssl
-    libgtest-dev libbenchmark-dev valgrind python3 locales
-    libcpp-jwt-dev nlohmann-json3-dev libpoco-dev
-    dpkg-dev perl make patch xz-utils debian-archive-keyring
+demo_packages=(
+    build-essential cmake pkg-config
+    libjwt-dev libjansson-dev libssl-dev libgtest-dev
 )
 test_packages=(
+    clang libclang-rt-14-dev llvm lld openssl
+    libbenchmark-dev valgrind python3 locales man-db
+    libcpp-jwt-dev nlohmann-json3-dev libpoco-dev
+    dpkg-dev perl make patch xz-utils debian-archive-keyring
     g++-multilib libjwt-dev:i386 libjansson-dev:i386 libssl-dev:i386
-    libgtest-dev:i386 libc6-dbg:i386 man-db
+    libgtest-dev:i386 libc6-dbg:i386
     g++-mingw-w64-i686 wine wine32:i386
 )
 
@@ -35,12 +48,12 @@ if [ "$(id -u)" -ne 0 ]; then
     sudo_cmd=(sudo)
 fi
 
-if [ "$build_only" -eq 0 ]; then
+packages=("${demo_packages[@]}")
+if [ "$demo_only" -eq 0 ]; then
     packages+=("${test_packages[@]}")
-fi
-
-if [ "$build_only" -eq 0 ] && ! dpkg --print-foreign-architectures | grep -qx i386; then
-    "${sudo_cmd[@]}" dpkg --add-architecture i386
+    if ! dpkg --print-foreign-architectures | grep -qx i386; then
+        "${sudo_cmd[@]}" dpkg --add-architecture i386
+    fi
 fi
 
 missing=()
