@@ -5,18 +5,18 @@
 #   install-deps.sh          everything the tests need (scripts/test-all.sh)
 #   install-deps.sh --demo   only what scripts/demo.sh needs: the compiler,
 #                            CMake, pkg-config, the headers of libjwt, Jansson
-#                            and OpenSSL, and GoogleTest, which configuring
-#                            the default preset asks for
+#                            and OpenSSL, and GoogleTest and python3, which
+#                            configuring the default preset's tests asks for
 #
 # Everything adds the i386 architecture and the i386 twins of the libraries
 # for the 32-bit build, Clang and its sanitizer and fuzzer run-times, lld,
 # valgrind, Google Benchmark with the C++ JWT libraries jwtgen-bench measures
 # the module against (cpp-jwt and Poco), mingw-w64 with Wine for the Windows
 # build, what scripts/build-deps.sh needs to fetch and build Debian 13's
-# OpenSSL, Jansson and libjwt (dpkg-dev, perl, make, patch), the openssl
-# command and python3 the tests check tokens with, man-db for the manual
-# page's test, and the locale sources from which the tests build a locale
-# with a decimal comma (locales).
+# OpenSSL, Jansson and libjwt (dpkg-dev, perl, make, patch, xz-utils, the
+# archive keyring), the openssl command the tests make keys with, man-db for
+# the manual page's test, and the locale sources from which the tests build
+# a locale with a decimal comma (locales).
 set -euo pipefail
 
 demo_only=0
@@ -31,11 +31,11 @@ esac
 
 demo_packages=(
     build-essential cmake pkg-config
-    libjwt-dev libjansson-dev libssl-dev libgtest-dev
+    libjwt-dev libjansson-dev libssl-dev libgtest-dev python3
 )
 test_packages=(
     clang libclang-rt-14-dev llvm lld openssl
-    libbenchmark-dev valgrind python3 locales man-db
+    libbenchmark-dev valgrind locales man-db
     libcpp-jwt-dev nlohmann-json3-dev libpoco-dev
     dpkg-dev perl make patch xz-utils debian-archive-keyring
     g++-multilib libjwt-dev:i386 libjansson-dev:i386 libssl-dev:i386
