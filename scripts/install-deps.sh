@@ -15,8 +15,10 @@
 # build, what scripts/build-deps.sh needs to fetch and build Debian 13's
 # OpenSSL, Jansson and libjwt (dpkg-dev, perl, make, patch, xz-utils, the
 # archive keyring), the openssl command the tests make keys with, man-db for
-# the manual page's test, and the locale sources from which the tests build
-# a locale with a decimal comma (locales).
+# the manual page's test, zsh for the zsh completion's test, Python's
+# jsonschema for the check of the Windows archive's bill of materials, and
+# the locale sources from which the tests build a locale with a decimal
+# comma (locales).
 set -euo pipefail
 
 demo_only=0
@@ -35,7 +37,7 @@ demo_packages=(
 )
 test_packages=(
     clang libclang-rt-14-dev llvm lld openssl
-    libbenchmark-dev valgrind locales man-db
+    libbenchmark-dev valgrind locales man-db zsh python3-jsonschema
     libcpp-jwt-dev nlohmann-json3-dev libpoco-dev
     dpkg-dev perl make patch xz-utils debian-archive-keyring
     g++-multilib libjwt-dev:i386 libjansson-dev:i386 libssl-dev:i386
