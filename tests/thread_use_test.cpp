@@ -8,7 +8,6 @@
 #include <stddef.h>
 #include <stdint.h>
 
-#include <atomic>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -17,6 +16,7 @@
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
 
+#include "support/run_together.h"
 #include "support/testutil.h"
 #include "support/verify.h"
 
@@ -132,29 +132,6 @@ std::string Check(const Made& made, const Keys& keys)
         break;
     }
     return verified ? std::string() : std::string("signature refused under ") + row.name;
-}
-
-// Starts count threads running body(i) and lets them all go at once.
-template <typename Body>
-void RunTogether(size_t count, Body body)
-{
-    std::atomic<size_t> waiting{0};
-    std::atomic<bool> go{false};
-    std::vector<std::thread> threads;
-    threads.reserve(count);
-    for (size_t i = 0; i < count; ++i) {
-        threads.emplace_back([&, i] {
-            waiting.fetch_add(1);
-            while (!go.load(std::memory_order_acquire))
-                std::this_thread::yield();
-            body(i);
-        });
-    }
-    while (waiting.load() != count)
-        std::this_thread::yield();
-    go.store(true, std::memory_order_release);
-    for (std::thread& thread : threads)
-        thread.join();
 }
 
 // Distinct generators on distinct threads share nothing: each thread keeps
