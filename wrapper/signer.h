@@ -10,6 +10,7 @@
 #define JWTGEN_WRAPPER_SIGNER_H
 
 #include <stddef.h>
+
 #include <vector>
 
 #include <openssl/evp.h>
@@ -45,7 +46,8 @@ public:
 
     // Signs input and points *signature at the raw signature (the MAC, the
     // PKCS #1 block, or R || S), *size bytes, which stay there until the
-    // next call. False when the key cannot be used or a signing step fails.
+    // next call. False when the key cannot be used or a signing step fails;
+    // may throw std::bad_alloc.
     bool Sign(const unsigned char* input, size_t length, const unsigned char** signature, size_t* size);
 
 private:
@@ -71,7 +73,7 @@ private:
     EVP_PKEY* m_privateKey = nullptr;
     EVP_MD_CTX* m_signTemplate = nullptr;
     EVP_MD_CTX* m_signWork = nullptr;
-    bool m_misfit = false;   // the loaded key was read and does not fit
+    bool m_misfit = false;  // the loaded key was read and does not fit
 
     std::vector<unsigned char> m_signature;
     size_t m_signatureLength = 0;
