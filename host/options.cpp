@@ -7,6 +7,7 @@
 
 #include "host/host_text.h"
 #include "host/time_value.h"
+#include "text/utf.h"
 
 namespace jwtgen_host {
 namespace {
@@ -64,11 +65,7 @@ const OptionInfo* FindOption(const OptionInfo (&table)[N], const std::string& na
     return nullptr;
 }
 
-bool IsUtf8(const std::string& text)
-{
-    size_t units = 0;
-    return MeasureUtf8(text.data(), text.size(), &units);
-}
+bool IsUtf8(const std::string& text) { return JWT::Utf::IsWellFormedUtf8(text.data(), text.size()); }
 
 // An argument that stands for an option rather than a value: "--..." or
 // "-" and a letter. "-" alone (standard input) and "-5m" (a time) are values.
