@@ -16,9 +16,11 @@
 # OpenSSL, Jansson and libjwt (dpkg-dev, perl, make, patch, xz-utils, the
 # archive keyring), the openssl command the tests make keys with, man-db for
 # the manual page's test, zsh for the zsh completion's test, Python's
-# jsonschema for the check of the Windows archive's bill of materials, and
-# the locale sources from which the tests build a locale with a decimal
-# comma (locales).
+# jsonschema for the check of the Windows archive's bill of materials, the
+# locale sources from which the tests build a locale with a decimal comma
+# (locales), and the JWT libraries whose tokens jwtgen verify is tested
+# against: PyJWT (python3-jwt), and npm's jose and jsonwebtoken, installed
+# into ~/.cache/jwtgen-peers/node rather than into the clone.
 set -euo pipefail
 
 demo_only=0
@@ -43,6 +45,7 @@ test_packages=(
     g++-multilib libjwt-dev:i386 libjansson-dev:i386 libssl-dev:i386
     libgtest-dev:i386 libc6-dbg:i386
     g++-mingw-w64-i686 wine wine32:i386
+    python3-jwt python3-cryptography
 )
 
 sudo_cmd=()
@@ -65,11 +68,26 @@ for p in "${packages[@]}"; do
     fi
 done
 
-if [ "${#missing[@]}" -eq 0 ]; then
-    exit 0
+# Node from any source will do (one that bundles npm conflicts with Debian's
+# npm package), so it is looked for as a command.
+if [ "$demo_only" -eq 0 ] && { ! command -v node >/dev/null || ! command -v npm >/dev/null; }; then
+    missing+=(nodejs npm)
 fi
 
-echo "installing: ${missing[*]}" >&2
-export DEBIAN_FRONTEND=noninteractive
-"${sudo_cmd[@]}" apt-get update -q
-"${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+if [ "${#missing[@]}" -gt 0 ]; then
+    echo "installing: ${missing[*]}" >&2
+    export DEBIAN_FRONTEND=noninteractive
+    "${sudo_cmd[@]}" apt-get update -q
+    "${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+
+# The node packages tests/host/verify_test.cpp runs (tests/host/peer_tokens.mjs).
+if [ "$demo_only" -eq 0 ]; then
+    peers="${HOME}/.cache/jwtgen-peers/node"
+    if [ ! -d "$peers/node_modules/jose" ] || [ ! -d "$peers/node_modules/jsonwebtoken" ]; then
+        mkdir -p "$peers"
+        [ -f "$peers/package.json" ] || echo '{"name":"jwtgen-peers","private":true}' >"$peers/package.json"
+        echo "installing into $peers: jose jsonwebtoken" >&2
+        npm install --prefix "$peers" --no-audit --no-fund jose@6 jsonwebtoken@9 >&2
+    fi
+fi
