@@ -500,8 +500,8 @@ origin_of_source_file() {
 # share/jwtgen-deps/sources: what the prefix was built from, for a release's
 # bill of materials. Tab-separated records:
 #   package  <pkg> <version> <kind>
-#   source   <pkg> <sha256> <debian source package> <its version> <file>
-#   patch    <pkg> <sha256> <file>     (the project's own, from own_patches)
+#   source   <pkg> <sha256> <sha1> <debian source package> <its version> <file>
+#   patch    <pkg> <sha256> <sha1> <file>   (the project's own: own_patches)
 declare -A own_patches
 write_sources_manifest() {
     local p f sum
@@ -510,10 +510,12 @@ write_sources_manifest() {
         for f in "${fetched[$p]}"/*; do
             [ -f "$f" ] || continue
             sum=$(sha256sum "$f" | cut -d' ' -f1)
-            printf 'source\t%s\t%s\t%s\t%s\n' "$p" "$sum" "$(origin_of_source_file "$f" "$p" "$sum")" "$(basename "$f")"
+            printf 'source\t%s\t%s\t%s\t%s\t%s\n' "$p" "$sum" "$(sha1sum "$f" | cut -d' ' -f1)" \
+                "$(origin_of_source_file "$f" "$p" "$sum")" "$(basename "$f")"
         done
         for f in ${own_patches[$p]:-}; do
-            printf 'patch\t%s\t%s\t%s\n' "$p" "$(sha256sum "$f" | cut -d' ' -f1)" "$(basename "$f")"
+            printf 'patch\t%s\t%s\t%s\t%s\n' "$p" "$(sha256sum "$f" | cut -d' ' -f1)" \
+                "$(sha1sum "$f" | cut -d' ' -f1)" "$(basename "$f")"
         done
     done
 }
