@@ -7,9 +7,10 @@
 # runtime and header components go in; the CMake and pkg-config files are
 # for installing on the build machine.
 #
-# Two builds of one commit give the same bytes: the time of every entry and
-# of the bill of materials is the commit's (SOURCE_DATE_EPOCH when set), the
-# programs carry no link time stamp, paths of the build machine are mapped
+# Two builds of one commit give the same bytes: the time of every entry, of
+# the bill of materials and of the stripped programs' headers is the
+# commit's (SOURCE_DATE_EPOCH when set), the linked programs carry no time
+# stamp, paths of the build machine are mapped
 # out of the objects (CMakeLists.txt), and the archive is rewritten with its
 # entries sorted (cmake/release/normalise_zip.py).
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
@@ -125,4 +126,5 @@ set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/release/PostPackage.cma
 set(CPACK_JWTGEN_PYTHON ${Python3_EXECUTABLE})
 set(CPACK_JWTGEN_NORMALISE ${PROJECT_SOURCE_DIR}/cmake/release/normalise_zip.py)
 set(CPACK_JWTGEN_SOURCE_DATE_EPOCH ${JWTGEN_SOURCE_DATE_EPOCH})
+set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/release/PackageEnvironment.cmake)
 include(CPack)
