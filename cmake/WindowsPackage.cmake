@@ -9,7 +9,8 @@
 #
 # Two builds of one commit give the same bytes: the time of every entry, of
 # the bill of materials and of the stripped programs' headers is the
-# commit's (SOURCE_DATE_EPOCH when set), the linked programs carry no time
+# commit's (SOURCE_DATE_EPOCH when set; cmake/release/SourceDate.cmake and
+# sbom.py ask git at packing time), the linked programs carry no time
 # stamp, paths of the build machine are mapped
 # out of the objects (CMakeLists.txt), and the archive is rewritten with its
 # entries sorted (cmake/release/normalise_zip.py).
@@ -27,22 +28,6 @@ set(JWTGEN_DEPS_SOURCES_MANIFEST "${JWTGEN_DEPS_PREFIX}/share/jwtgen-deps/source
 if(NOT EXISTS ${JWTGEN_DEPS_SOURCES_MANIFEST})
     message(FATAL_ERROR "${JWTGEN_DEPS_SOURCES_MANIFEST} is missing: the prefix was made by an older "
         "scripts/build-deps.sh; run it again (it builds a new prefix beside the old one)")
-endif()
-
-# The commit and its time.
-if(DEFINED ENV{SOURCE_DATE_EPOCH})
-    set(JWTGEN_SOURCE_DATE_EPOCH $ENV{SOURCE_DATE_EPOCH})
-else()
-    execute_process(COMMAND git -C ${PROJECT_SOURCE_DIR} log -1 --format=%ct
-        OUTPUT_VARIABLE JWTGEN_SOURCE_DATE_EPOCH OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
-    if(NOT JWTGEN_SOURCE_DATE_EPOCH)
-        set(JWTGEN_SOURCE_DATE_EPOCH 0)
-    endif()
-endif()
-execute_process(COMMAND git -C ${PROJECT_SOURCE_DIR} rev-parse HEAD
-    OUTPUT_VARIABLE JWTGEN_COMMIT OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
-if(NOT JWTGEN_COMMIT)
-    set(JWTGEN_COMMIT unknown)
 endif()
 
 # The shipped programs: no link time in their headers, and a map of what
@@ -96,18 +81,19 @@ install(FILES ${PROJECT_SOURCE_DIR}/examples/load_module_win32.c DESTINATION exa
 set(JWTGEN_PACKAGE_FILE_NAME jwtgen-${PROJECT_VERSION}-win32)
 set(sbom ${release_dir}/jwtgen.spdx.json)
 set(sources_notice ${release_dir}/SOURCES.txt)
-add_custom_command(OUTPUT ${sbom} ${sources_notice}
+# Run at every build, since the commit it names may have moved since the
+# configure; the files are rewritten only when what they say changes.
+add_custom_target(jwtgen_sbom ALL
     COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/cmake/release/sbom.py
         --manifest ${JWTGEN_DEPS_SOURCES_MANIFEST} --licenses ${JWTGEN_LICENSES_DIR}
         --name ${JWTGEN_PACKAGE_FILE_NAME} --version ${PROJECT_VERSION}
-        --commit ${JWTGEN_COMMIT} --epoch ${JWTGEN_SOURCE_DATE_EPOCH}
+        --source-dir ${PROJECT_SOURCE_DIR}
         --runtime gcc-runtime=${JWTGEN_GCC_RUNTIME_PACKAGE}
         --runtime mingw-w64-runtime=${JWTGEN_MINGW_RUNTIME_PACKAGE}
         --runtime winpthreads=${JWTGEN_MINGW_RUNTIME_PACKAGE}
         --sbom ${sbom} --sources ${sources_notice}
-    DEPENDS ${PROJECT_SOURCE_DIR}/cmake/release/sbom.py ${JWTGEN_DEPS_SOURCES_MANIFEST}
+    BYPRODUCTS ${sbom} ${sources_notice}
     COMMENT "Writing the bill of materials")
-add_custom_target(jwtgen_sbom ALL DEPENDS ${sbom} ${sources_notice})
 install(FILES ${sbom} ${sources_notice} DESTINATION . COMPONENT notices)
 
 set(CPACK_GENERATOR ZIP)
@@ -125,6 +111,6 @@ set(CPACK_INSTALL_CMAKE_PROJECTS
 set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/release/PostPackage.cmake)
 set(CPACK_JWTGEN_PYTHON ${Python3_EXECUTABLE})
 set(CPACK_JWTGEN_NORMALISE ${PROJECT_SOURCE_DIR}/cmake/release/normalise_zip.py)
-set(CPACK_JWTGEN_SOURCE_DATE_EPOCH ${JWTGEN_SOURCE_DATE_EPOCH})
+set(CPACK_JWTGEN_SOURCE_DIR ${PROJECT_SOURCE_DIR})
 set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/release/PackageEnvironment.cmake)
 include(CPack)

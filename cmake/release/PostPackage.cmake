@@ -4,7 +4,7 @@
 foreach(archive IN LISTS CPACK_PACKAGE_FILES)
     execute_process(
         COMMAND ${CPACK_JWTGEN_PYTHON} ${CPACK_JWTGEN_NORMALISE}
-            --epoch ${CPACK_JWTGEN_SOURCE_DATE_EPOCH} --sums ${CPACK_PACKAGE_DIRECTORY}/SHA256SUMS ${archive}
+            --epoch $ENV{SOURCE_DATE_EPOCH} --sums ${CPACK_PACKAGE_DIRECTORY}/SHA256SUMS ${archive}
         RESULT_VARIABLE status)
     if(NOT status EQUAL 0)
         message(FATAL_ERROR "cannot normalise ${archive}")

@@ -3,7 +3,7 @@
 notice of where the sources of its libraries can be had.
 
   sbom.py --manifest PREFIX/share/jwtgen-deps/sources --licenses PREFIX/share/licenses
-          --name jwtgen-1.0.0-win32 --version 1.0.0 --commit SHA --epoch SECONDS
+          --name jwtgen-1.0.0-win32 --version 1.0.0 --source-dir CLONE
           --runtime gcc-runtime=DEBIAN_PACKAGE ... --sbom OUT.spdx.json --sources OUT.txt
 
 The libraries built from source come from the manifest scripts/build-deps.sh
@@ -15,7 +15,9 @@ inputs, so that two builds of one commit write the same bytes.
 """
 import argparse
 import datetime
+import io
 import json
+import os
 import subprocess
 import sys
 import uuid
@@ -90,6 +92,30 @@ def origin_text(pkg, kind, files):
         return (f"the upstream release tarball of Debian source package {named(tarballs)}, with those "
                 f"patches of Debian source package {named(patches)} that still apply")
     return f"the upstream release tarball of Debian source package {named(tarballs)}, without Debian's patches"
+
+
+def commit_and_time(source_dir):
+    """The commit checked out, and SOURCE_DATE_EPOCH or else the commit's time."""
+    def git(*command):
+        try:
+            return subprocess.run(["git", "-C", source_dir, *command], check=True,
+                                  capture_output=True, text=True).stdout.strip()
+        except (OSError, subprocess.CalledProcessError):
+            return ""
+    commit = git("rev-parse", "HEAD") or "unknown"
+    epoch = os.environ.get("SOURCE_DATE_EPOCH") or git("log", "-1", "--format=%ct") or "0"
+    return commit, int(epoch)
+
+
+def write_if_changed(path, text):
+    try:
+        with open(path, encoding="utf-8", newline="") as f:
+            if f.read() == text:
+                return
+    except FileNotFoundError:
+        pass
+    with open(path, "w", encoding="utf-8", newline="\n") as f:
+        f.write(text)
 
 
 def build(args):
@@ -199,24 +225,28 @@ def build(args):
             text = MINGW_PUBLIC_DOMAIN
         doc["hasExtractedLicensingInfos"].append({"licenseId": licence_id, "name": name, "extractedText": text})
 
-    with open(args.sbom, "w", encoding="utf-8", newline="\n") as f:
-        json.dump(doc, f, indent=2, ensure_ascii=False)
-        f.write("\n")
+    write_if_changed(args.sbom, json.dumps(doc, indent=2, ensure_ascii=False) + "\n")
 
-    with open(args.sources, "w", encoding="utf-8", newline="\n") as f:
-        f.write("Where the sources of the libraries inside jwtgen.dll and jwtgen.exe can be had\n\n")
-        f.write("Each library was built from Debian's source packages, which Debian's archive\n"
-                "keeps; on a Debian system `apt-get source NAME=VERSION` fetches one. The\n"
-                "files used, with their SHA-256:\n")
-        for pkg in sorted(packages):
-            f.write(f"\n{pkg} {upstream(packages[pkg]['version'])}: {origin_text(pkg, packages[pkg]['kind'], sources.get(pkg, []))}\n")
-            for s in sources.get(pkg, []):
-                f.write(f"  {s['sha256']}  {s['file']}  (Debian source package {s['debian']} {s['debian_version']})\n")
-            for p in patches.get(pkg, []):
-                f.write(f"  {p['sha256']}  {p['file']}  (the project's own patch, in its source tree)\n")
-        f.write("\nlibjwt is under the Mozilla Public License 2.0 (licenses/libjwt/LICENSE); the\n"
-                "source code of the libjwt inside these files is the one named above.\n"
-                f"The project's own source is its commit {args.commit}.\n")
+    write_if_changed(args.sources, sources_notice(packages, sources, patches, args.commit))
+
+
+def sources_notice(packages, sources, patches, commit):
+    """SOURCES.txt: where the sources of the libraries inside can be had."""
+    f = io.StringIO()
+    f.write("Where the sources of the libraries inside jwtgen.dll and jwtgen.exe can be had\n\n")
+    f.write("Each library was built from Debian's source packages, which Debian's archive\n"
+            "keeps; on a Debian system `apt-get source NAME=VERSION` fetches one. The\n"
+            "files used, with their SHA-256:\n")
+    for pkg in sorted(packages):
+        f.write(f"\n{pkg} {upstream(packages[pkg]['version'])}: {origin_text(pkg, packages[pkg]['kind'], sources.get(pkg, []))}\n")
+        for s in sources.get(pkg, []):
+            f.write(f"  {s['sha256']}  {s['file']}  (Debian source package {s['debian']} {s['debian_version']})\n")
+        for p in patches.get(pkg, []):
+            f.write(f"  {p['sha256']}  {p['file']}  (the project's own patch, in its source tree)\n")
+    f.write("\nlibjwt is under the Mozilla Public License 2.0 (licenses/libjwt/LICENSE); the\n"
+            "source code of the libjwt inside these files is the one named above.\n"
+            f"The project's own source is its commit {commit}.\n")
+    return f.getvalue()
 
 
 def main():
@@ -225,12 +255,13 @@ def main():
     parser.add_argument("--licenses", required=True)
     parser.add_argument("--name", required=True)
     parser.add_argument("--version", required=True)
-    parser.add_argument("--commit", required=True)
-    parser.add_argument("--epoch", type=int, required=True)
+    parser.add_argument("--source-dir", required=True, help="the clone, asked for its commit and its time")
     parser.add_argument("--runtime", action="append", default=[])
     parser.add_argument("--sbom", required=True)
     parser.add_argument("--sources", required=True)
-    build(parser.parse_args())
+    args = parser.parse_args()
+    args.commit, args.epoch = commit_and_time(args.source_dir)
+    build(args)
     return 0
 
 
