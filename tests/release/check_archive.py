@@ -92,17 +92,20 @@ def unpack(archive, work):
 
 
 def read_manifest(path):
-    sources = {}
+    """The sources and the project's own patches of each library."""
+    sources, patches = {}, {}
     with open(path, encoding="utf-8") as f:
         for line in f:
             fields = line.rstrip("\n").split("\t")
             if fields[0] == "source":
                 sources.setdefault(fields[1], []).append(
                     {"sha256": fields[2], "debian": fields[4], "debian_version": fields[5], "file": fields[6]})
-    return sources
+            elif fields[0] == "patch":
+                patches.setdefault(fields[1], []).append({"sha256": fields[2], "file": fields[4]})
+    return sources, patches
 
 
-def check_sbom(root, schema_path, manifest, components):
+def check_sbom(root, schema_path, manifest, own_patches, components):
     import jsonschema  # Debian: python3-jsonschema
 
     with open(os.path.join(root, "jwtgen.spdx.json"), encoding="utf-8") as f:
@@ -115,10 +118,12 @@ def check_sbom(root, schema_path, manifest, components):
 
     packages = {p["name"]: p for p in sbom.get("packages", [])}
     files = {f["SPDXID"]: f for f in sbom.get("files", [])}
-    generated = {}
+    generated, applied = {}, {}
     for r in sbom.get("relationships", []):
         if r["relationshipType"] == "GENERATED_FROM":
             generated.setdefault(r["spdxElementId"], []).append(files.get(r["relatedSpdxElement"]))
+        elif r["relationshipType"] == "PATCH_APPLIED":
+            applied.setdefault(r["relatedSpdxElement"], []).append(files.get(r["spdxElementId"]))
     for name in sorted(components):
         package = packages.get(name)
         if not package:
@@ -142,6 +147,12 @@ def check_sbom(root, schema_path, manifest, components):
                 fail(f"the bill of materials does not name the Debian source package of {source['file']}")
         if not manifest.get(name):
             fail(f"the dependency manifest lists no source of {name}")
+        patched = {(os.path.basename(f["fileName"]),
+                    next((c["checksumValue"] for c in f["checksums"] if c["algorithm"] == "SHA256"), None))
+                   for f in applied.get(package["SPDXID"], [])}
+        for patch in own_patches.get(name, []):
+            if (patch["file"], patch["sha256"]) not in patched:
+                fail(f"the bill of materials lacks the project's patch {patch['file']} of {name}")
     return packages
 
 
@@ -180,7 +191,7 @@ def main():
         if not os.path.isdir(texts) or not any(os.path.getsize(os.path.join(texts, f)) for f in os.listdir(texts)):
             fail(f"{name} is linked in ({', '.join(sorted(inputs))}) but licenses/{name}/ has no text")
 
-    packages = check_sbom(root, args.schema, read_manifest(args.manifest), components)
+    packages = check_sbom(root, args.schema, *read_manifest(args.manifest), components)
 
     libjwt = packages.get("libjwt", {}).get("sourceInfo", "")
     origin = re.search(r"Debian source package (\S+ \S+),", libjwt)
