@@ -21,6 +21,7 @@
 #include "host/platform.h"
 #include "host/token_builder.h"
 #include "host/token_decoder.h"
+#include "host/version_text.h"
 
 namespace jwtgen_host {
 namespace {
@@ -158,7 +159,7 @@ int Run(int argc, char** argv)
         return fflush(stdout) == 0 ? kExitOk : kExitOutput;
     }
     if (options.action == Action::Version)
-        return WriteLine("jwtgen " JWTGEN_VERSION);
+        return WriteLine(VersionText());
     if (options.action == Action::Usage) {
         fputs(UsageText().c_str(), stderr);
         return kExitUsage;
