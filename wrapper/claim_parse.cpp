@@ -16,9 +16,11 @@ bool IsDelimiter(char c)
 
 // The bytes of text fed to Jansson behind the padding: `["x...x",` (a
 // string of padding bytes), then the text, then `]`. The padding is handed
-// over by itself, so that Jansson has lexed all of it, and grown its buffer,
-// when it first asks for the text: errno then still says whether a growth
-// failed.
+// over a piece at a time, and errno, which nothing in a string clears, is
+// looked at before each piece and before the closing quote: once a growth
+// has failed the input ends there, inside the string, which fails the
+// parse before the lexer could miss the quote and before it retries a
+// failing growth for every byte left.
 struct CPaddedFeed {
     enum Stage { Open, Padding, Close, Text, End, Done };
 
@@ -36,6 +38,8 @@ struct CPaddedFeed {
             stage = Padding;
             return Put(buffer, room, "[\"", 2);
         case Padding: {
+            if (GrowthFailed())
+                return 0;
             const size_t count = padding < room ? padding : room;
             memset(buffer, 'x', count);
             padding -= count;
@@ -44,15 +48,11 @@ struct CPaddedFeed {
             return count;
         }
         case Close:
+            if (GrowthFailed())
+                return 0;
             stage = Text;
             return Put(buffer, room, "\",", 2);
         case Text: {
-            if (offset == 0 && errno == ENOMEM) {
-                // A growth failed: end the input here, which fails the parse.
-                noMemory = true;
-                stage = Done;
-                return 0;
-            }
             const size_t count = textLength - offset < room ? textLength - offset : room;
             memcpy(buffer, text + offset, count);
             offset += count;
@@ -70,6 +70,15 @@ struct CPaddedFeed {
             break;
         }
         return 0;
+    }
+
+    bool GrowthFailed()
+    {
+        if (errno != ENOMEM)
+            return false;
+        noMemory = true;
+        stage = Done;
+        return true;
     }
 
     static size_t Put(char* buffer, size_t room, const char* bytes, size_t length)
