@@ -271,7 +271,11 @@ const Operation kOperations[] = {
          const HostChar* out = nullptr;
          return g->GetClaim(JWTGEN_TEXT("count"), &out);
      }},
-    {"GenerateToken", [](IJWTGenerator* g) { return static_cast<int32_t>(Encoded(g).rfind("status", 0) == 0 ? 0 : 1); }},
+    {"GenerateToken",
+     [](IJWTGenerator* g) {
+         const HostChar* token = nullptr;
+         return g->GenerateToken(&token, true);
+     }},
 };
 
 // Every allocation of every operation failed in turn, from the first on.

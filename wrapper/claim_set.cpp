@@ -128,14 +128,12 @@ void CClaimSet::Reconcile(json_t* truth)
     }
 }
 
-int32_t CClaimSet::Store(const char* name, const Staged& staged)
+int32_t CClaimSet::Store(const char* name, const Staged& staged, json_t* present)
 {
-    if (!Fresh())
-        return JWT_ERR_NO_MEMORY;
     // The library refuses these itself, and changes nothing.
     if (name == nullptr || name[0] == '\0' || staged.text == nullptr)
         return MapClaimResult(staged.AddTo(m_token, name), name, staged.text);
-    json_t* replaced = json_incref(json_object_get(m_cache, name));
+    json_t* replaced = json_incref(present);
     json_t* value = staged.New();
     if (value == nullptr || SetMember(m_cache, name, value) != 0) {
         json_decref(replaced);
@@ -164,12 +162,12 @@ int32_t CClaimSet::Store(const char* name, const Staged& staged)
 
 int32_t CClaimSet::StoreString(const char* name, const char* value)
 {
-    int32_t status;
+    if (!Fresh())
+        return JWT_ERR_NO_MEMORY;
+    json_t* present = name != nullptr ? json_object_get(m_cache, name) : nullptr;
     // A string refuses a string; the library says so without a change.
-    if (m_stale || name == nullptr || !json_is_string(json_object_get(m_cache, name)))
-        status = Store(name, {Staged::Kind::String, value, 0});
-    else
-        status = MapClaimResult(jwt_add_grant(m_token, name, value), name, value);
+    const int32_t status = json_is_string(present) ? MapClaimResult(jwt_add_grant(m_token, name, value), name, value)
+                                                   : Store(name, {Staged::Kind::String, value, 0}, present);
     Check();
     return status;
 }
@@ -178,16 +176,17 @@ int32_t CClaimSet::StoreNumber(const char* name, const Staged& staged)
 {
     if (!Fresh())
         return JWT_ERR_NO_MEMORY;
-    const json_t* present = name != nullptr ? json_object_get(m_cache, name) : nullptr;
+    // No name or an empty one is refused before anything is looked up.
+    json_t* present = name != nullptr && name[0] != '\0' ? json_object_get(m_cache, name) : nullptr;
     // A present value counts as absent when its low 32 bits are all ones;
     // the library reads it at the width of its long and finds it replaceable
     // only when that reading is -1.
     if (present == nullptr)
-        return Store(name, staged);
+        return Store(name, staged, nullptr);
     if (!json_is_integer(present) || LowBits(json_integer_value(present)) != -1)
         return JWT_ERR_EXISTS;
     if (static_cast<long>(json_integer_value(present)) == -1)
-        return Store(name, staged);
+        return Store(name, staged, present);
     // Replaced in one step, so that a failure leaves the old value: the
     // library's adders refuse it, and deleting first could lose the claim.
     json_t* member = json_object();

@@ -72,8 +72,9 @@ private:
     bool Fresh();
     bool Rebuild();
     // Stored in the cache first, then in the library's set, and taken back
-    // from the cache when the library refuses.
-    int32_t Store(const char* name, const Staged& staged);
+    // from the cache when the library refuses; present is what the fresh
+    // cache holds under name.
+    int32_t Store(const char* name, const Staged& staged, json_t* present);
     int32_t StoreNumber(const char* name, const Staged& staged);
     // Takes parsed (a new reference), the object of text. True when the
     // library merged exactly that.
