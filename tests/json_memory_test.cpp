@@ -263,6 +263,8 @@ const Operation kOperations[] = {
          return g->AddClaim(
              JWTGEN_TEXT("{\"keep\":{\"who\":\"a.rather.long.value.for.a.claim\",\"l\":[1,\"an.escaped\\u0041.long.string\"]},\"count\":4}"));
      }},
+    {"AddClaim JSON, a long text under the empty name",
+     [](IJWTGenerator* g) { return g->AddClaim(JWTGEN_TEXT("{\"\":\"a.long.value.for.the.empty.name\",\"e\":1}")); }},
     {"AddClaim JSON, refused", [](IJWTGenerator* g) { return g->AddClaim(JWTGEN_TEXT("{\"a\":1,\"a\":2}")); }},
     {"DeleteClaim", [](IJWTGenerator* g) { return g->DeleteClaim(JWTGEN_TEXT("keep")); }},
     {"DeleteClaim all", [](IJWTGenerator* g) { return g->DeleteClaim(nullptr); }},

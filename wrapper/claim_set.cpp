@@ -98,7 +98,10 @@ bool CClaimSet::Rebuild()
     if (truth == nullptr)
         return false;
     if (m_pending != nullptr) {
-        Reconcile(truth);
+        if (!Reconcile(truth)) {
+            json_decref(truth);
+            return false;
+        }
         json_decref(m_pending);
         m_pending = nullptr;
     }
@@ -110,22 +113,43 @@ bool CClaimSet::Rebuild()
 
 // A member of the library's set is kept when it is what the merge gave or
 // what the set held before it (the cache); any other was altered by the
-// library's parse and leaves both.
-void CClaimSet::Reconcile(json_t* truth)
+// library's parse and leaves both. False when the library's set could not
+// be settled yet.
+bool CClaimSet::Reconcile(json_t* truth)
 {
+    bool settled = true;
     const char* name;
     json_t* value;
     void* next;
     json_object_foreach_safe(truth, next, name, value)
     {
-        const json_t* given = json_object_get(m_pending, name);
-        const json_t* before = json_object_get(m_cache, name);
+        json_t* given = json_object_get(m_pending, name);
+        json_t* before = json_object_get(m_cache, name);
         if ((given != nullptr && json_equal(value, given)) || (before != nullptr && json_equal(value, before)))
             continue;
-        jwt_del_grants(m_token, name);
-        json_object_del(truth, name);
         m_dropped = true;
+        if (name[0] != '\0') {
+            jwt_del_grants(m_token, name);
+            json_object_del(truth, name);
+            continue;
+        }
+        // A byte less never leaves a long name empty: the empty name was
+        // given or there before.
+        if (given == nullptr && before == nullptr)
+            continue;
+        // The library removes the member of the empty name only together
+        // with all others: what it was given is written over it, and the
+        // set is read back again before the next read.
+        json_t* member = json_object();
+        if (member != nullptr && json_object_set(member, "", given != nullptr ? given : before) == 0) {
+            const COwned<char> text(json_dumps(member, JSON_COMPACT), 0);
+            if (text.get() != nullptr)
+                jwt_add_grants_json(m_token, text.get());
+        }
+        json_decref(member);
+        settled = false;
     }
+    return settled;
 }
 
 int32_t CClaimSet::Store(const char* name, const Staged& staged, json_t* present)

@@ -79,7 +79,7 @@ private:
     // Takes parsed (a new reference), the object of text. True when the
     // library merged exactly that.
     bool MergeParsed(json_t* parsed, const char* text, size_t longestToken);
-    void Reconcile(json_t* truth);
+    bool Reconcile(json_t* truth);
     void MarkStale();
     // Checking builds: stops the process when the invariant does not hold.
     void Check() const;
