@@ -352,6 +352,7 @@ TEST_F(JsonMemory, EveryPairInAMergeSequenceLeavesThePayloadTheLibrarys)
         step(counted.get());
     const int total = g_allocator.calls() - start;
     ASSERT_GT(total, 10);
+    RecordProperty("allocations", total);
     for (int first = 0; first < total; ++first) {
         for (int second = first + 1; second < total; ++second) {
             SCOPED_TRACE("allocations " + std::to_string(first + 1) + " and " + std::to_string(second + 1) + " fail");
