@@ -42,6 +42,8 @@ case "$target" in
 esac
 
 script_path=$(readlink -f "$0")
+# Fixes of our own, applied after Debian's: patches/<package>/*.patch.
+own_patches=$(dirname "$script_path")/patches
 cache=${JWTGEN_DEPS_CACHE:-$HOME/.cache/jwtgen-deps}
 jobs=${JWTGEN_DEPS_JOBS:-$(($(nproc) < 6 ? $(nproc) : 6))}
 mingw_triple=i686-w64-mingw32
@@ -73,7 +75,8 @@ toolchain_id() {
 }
 
 recipe_id() {
-    { sha256sum "$script_path" | cut -d' ' -f1; toolchain_id; } | sha256sum | cut -c1-16
+    { sha256sum "$script_path" | cut -d' ' -f1; cat "$own_patches"/*/*.patch 2>/dev/null | sha256sum; toolchain_id; } |
+        sha256sum | cut -c1-16
 }
 
 # A prefix is complete when its manifest exists: it is written last.
@@ -323,6 +326,19 @@ unpack() {
     fi
 }
 
+# Applies our own patches of a package, in name order, after Debian's; a
+# patch that does not fit stops the build. Prints their names.
+apply_own_patches() {
+    local pkg=$1 src=$2 patchfile
+    for patchfile in "$own_patches/$pkg"/*.patch; do
+        [ -f "$patchfile" ] || continue
+        patch -d "$src" -p1 -s -f --no-backup-if-mismatch <"$patchfile" >&2 ||
+            die "$(basename "$patchfile") does not apply to $pkg"
+        log "applied our $(basename "$patchfile") to $pkg"
+        basename "$patchfile" .patch
+    done
+}
+
 # --- Building -------------------------------------------------------------
 
 build_openssl() {
@@ -563,6 +579,8 @@ if ! complete_prefix "$prefix"; then
     declare -A version kind
     for p in "${packages[@]}"; do
         read -r version[$p] kind[$p] < <(unpack "${fetched[$p]}" "$work/src" "$p")
+        ours=$(apply_own_patches "$p" "$work/src/$p" | tr '\n' '+')
+        [ -z "$ours" ] || kind[$p]="${kind[$p]}+${ours%+}"
         log "$p ${version[$p]} (${kind[$p]} source)"
     done
     toolchain=$work/toolchain.cmake
