@@ -14,6 +14,7 @@
 #include "host/claims_json.h"
 #include "host/exit_codes.h"
 #include "host/file_reader.h"
+#include "host/help_text.h"
 #include "host/host_text.h"
 #include "host/key_file.h"
 #include "host/module_loader.h"

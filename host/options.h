@@ -70,10 +70,6 @@ constexpr const char* kDefaultAlgorithm = "HS256";
 // a one-line message that never quotes the secret.
 bool ParseOptions(int argc, char** argv, int64_t now, Options* options, std::string* error);
 
-// The text of --help, and the short usage printed when no argument is given.
-std::string HelpText();
-std::string UsageText();
-
 } // namespace jwtgen_host
 
 #endif
