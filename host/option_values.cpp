@@ -4,7 +4,7 @@
 
 #include <limits>
 
-#include "host/host_text.h"
+#include "host/command_text.h"
 
 namespace jwtgen_host {
 

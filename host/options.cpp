@@ -6,7 +6,7 @@
 #include <limits>
 
 #include "host/decode_options.h"
-#include "host/host_text.h"
+#include "host/command_text.h"
 #include "host/option_table.h"
 #include "host/option_values.h"
 #include "host/time_value.h"
@@ -22,8 +22,8 @@ public:
     bool Finish(std::string* error);
 
 private:
-    bool Registered(ClaimKind kind, const std::string& option, const std::string& value, std::string* error);
-    bool Time(ClaimKind kind, const std::string& option, const std::string& value, std::string* error);
+    bool Registered(ClaimOptionKind kind, const std::string& option, const std::string& value, std::string* error);
+    bool Time(ClaimOptionKind kind, const std::string& option, const std::string& value, std::string* error);
     bool Custom(OptionId id, const std::string& option, const std::string& value, std::string* error);
     bool Json(const std::string& option, const std::string& value, std::string* error);
     bool Once(bool* seen, const std::string& option, std::string* error);
@@ -46,7 +46,7 @@ bool Parser::Once(bool* seen, const std::string& option, std::string* error)
     return true;
 }
 
-bool Parser::Registered(ClaimKind kind, const std::string& option, const std::string& value, std::string* error)
+bool Parser::Registered(ClaimOptionKind kind, const std::string& option, const std::string& value, std::string* error)
 {
     if (!IsUtf8(value)) {
         *error = option + ": the value is not valid UTF-8; give UTF-8 text";
@@ -60,7 +60,7 @@ bool Parser::Registered(ClaimKind kind, const std::string& option, const std::st
     return true;
 }
 
-bool Parser::Time(ClaimKind kind, const std::string& option, const std::string& value, std::string* error)
+bool Parser::Time(ClaimOptionKind kind, const std::string& option, const std::string& value, std::string* error)
 {
     ClaimOption claim;
     claim.kind = kind;
@@ -106,11 +106,11 @@ bool Parser::Custom(OptionId id, const std::string& option, const std::string& v
     }
     switch (id) {
     case OptionId::TextClaim:
-        claim.kind = ClaimKind::Text;
+        claim.kind = ClaimOptionKind::Text;
         claim.text = right;
         break;
     case OptionId::IntClaim:
-        claim.kind = ClaimKind::Integer;
+        claim.kind = ClaimOptionKind::Integer;
         if (!ParseInt32(right, &claim.number)) {
             *error = option + " " + claim.name + "=\"" + right + "\" is not a 32-bit integer; "
                 "give a whole number from -2147483648 to 2147483647";
@@ -118,7 +118,7 @@ bool Parser::Custom(OptionId id, const std::string& option, const std::string& v
         }
         break;
     default:
-        claim.kind = ClaimKind::Boolean;
+        claim.kind = ClaimOptionKind::Boolean;
         if (!ParseBoolean(right, &claim.number)) {
             *error = option + " " + claim.name + "=\"" + right + "\" is not a boolean; give true or false";
             return false;
@@ -134,7 +134,7 @@ bool Parser::Json(const std::string& option, const std::string& value, std::stri
     ClaimOption claim;
     claim.option = option;
     if (!value.empty() && value[0] == '@') {
-        claim.kind = ClaimKind::JsonFile;
+        claim.kind = ClaimOptionKind::JsonFile;
         claim.text = value.substr(1);
         if (claim.text.empty()) {
             *error = option + " @ needs a file name after the @, for example --json @claims.json "
@@ -142,7 +142,7 @@ bool Parser::Json(const std::string& option, const std::string& value, std::stri
             return false;
         }
     } else {
-        claim.kind = ClaimKind::Json;
+        claim.kind = ClaimOptionKind::Json;
         claim.text = value;
         if (!IsUtf8(value)) {
             *error = option + ": the JSON text is not valid UTF-8; give UTF-8 text";
@@ -222,19 +222,19 @@ bool Parser::Apply(const OptionSpec& info, const std::string& option, const char
         m_options->keepNewline = true;
         return true;
     case OptionId::Sub:
-        return Registered(ClaimKind::Subject, option, text, error);
+        return Registered(ClaimOptionKind::Subject, option, text, error);
     case OptionId::Iss:
-        return Registered(ClaimKind::Issuer, option, text, error);
+        return Registered(ClaimOptionKind::Issuer, option, text, error);
     case OptionId::Aud:
-        return Registered(ClaimKind::Audience, option, text, error);
+        return Registered(ClaimOptionKind::Audience, option, text, error);
     case OptionId::Jti:
-        return Registered(ClaimKind::JWTId, option, text, error);
+        return Registered(ClaimOptionKind::JWTId, option, text, error);
     case OptionId::Exp:
-        return Time(ClaimKind::Expiration, option, text, error);
+        return Time(ClaimOptionKind::Expiration, option, text, error);
     case OptionId::Nbf:
-        return Time(ClaimKind::NotBefore, option, text, error);
+        return Time(ClaimOptionKind::NotBefore, option, text, error);
     case OptionId::Iat:
-        return Time(ClaimKind::IssuedAt, option, text, error);
+        return Time(ClaimOptionKind::IssuedAt, option, text, error);
     case OptionId::NoIat:
         m_noIat = true;
         return true;
@@ -270,10 +270,10 @@ bool Parser::Apply(const OptionSpec& info, const std::string& option, const char
 bool Parser::NamesIssuedAt() const
 {
     for (const ClaimOption& claim : m_options->claims) {
-        if (claim.kind == ClaimKind::IssuedAt)
+        if (claim.kind == ClaimOptionKind::IssuedAt)
             return true;
-        const bool named = claim.kind == ClaimKind::Text || claim.kind == ClaimKind::Integer
-            || claim.kind == ClaimKind::Boolean;
+        const bool named = claim.kind == ClaimOptionKind::Text || claim.kind == ClaimOptionKind::Integer
+            || claim.kind == ClaimOptionKind::Boolean;
         if (named && claim.name == "iat")
             return true;
     }
@@ -284,7 +284,7 @@ bool Parser::Finish(std::string* error)
 {
     int readers = m_options->keyFile == "-" ? 1 : 0;
     for (const ClaimOption& claim : m_options->claims)
-        readers += claim.kind == ClaimKind::JsonFile && claim.text == "-" ? 1 : 0;
+        readers += claim.kind == ClaimOptionKind::JsonFile && claim.text == "-" ? 1 : 0;
     if (readers > 1) {
         *error = "standard input is named twice (--key-file - or --json @-); it can be read once, so give a "
             "file to all but one of them";
@@ -297,7 +297,7 @@ bool Parser::Finish(std::string* error)
     }
     if (m_noIat) {
         for (const ClaimOption& claim : m_options->claims) {
-            if (claim.kind == ClaimKind::IssuedAt) {
+            if (claim.kind == ClaimOptionKind::IssuedAt) {
                 *error = "--no-iat and --iat are both given; give one of them";
                 return false;
             }
@@ -312,7 +312,7 @@ bool Parser::Finish(std::string* error)
             return false;
         }
         ClaimOption issued;
-        issued.kind = ClaimKind::IssuedAt;
+        issued.kind = ClaimOptionKind::IssuedAt;
         issued.option = "--iat now (the default; --no-iat leaves it out)";
         issued.number = static_cast<int32_t>(m_now);
         m_options->claims.insert(m_options->claims.begin(), issued);
