@@ -53,6 +53,10 @@ const OptionSpec kOptions[] = {
 
     {"--dump", nullptr, OptionId::Dump, nullptr, kGenerate, S::Output,
         "print the readable header.payload instead of the token"},
+    {"--strict", nullptr, OptionId::Strict, nullptr, kGenerate, S::Output,
+        "refuse a token no verifier takes (expired already, or\n"
+        "\"nbf\" not before \"exp\") rather than print it with\n"
+        "a warning"},
     {"--module", nullptr, OptionId::Module, "PATH", kGenerate, S::Output,
         "load this module instead of the one beside the command"},
     {"--help", "-h", OptionId::Help, nullptr, kGenerate | kDecode, S::Output, "print this help"},

@@ -12,7 +12,7 @@ namespace jwtgen_host {
 
 enum class OptionId {
     Alg, Secret, SecretEnv, KeyFile, KeepNewline, SecretIsText, Sub, Iss, Aud, Jti, Exp, Nbf, Iat, NoIat,
-    TextClaim, IntClaim, BoolClaim, Json, Dump, Module, Help, Version, DecodeJson,
+    TextClaim, IntClaim, BoolClaim, Json, Dump, Strict, Module, Help, Version, DecodeJson,
 };
 
 // The actions that take an option, as bits of OptionSpec::actions.

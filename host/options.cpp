@@ -251,6 +251,9 @@ bool Parser::Apply(const OptionSpec& info, const std::string& option, const char
     case OptionId::Dump:
         m_options->dump = true;
         return true;
+    case OptionId::Strict:
+        m_options->strict = true;
+        return true;
     case OptionId::Module:
         if (!Once(&m_moduleSeen, option, error))
             return false;
@@ -366,6 +369,7 @@ bool ParseOptions(int argc, char** argv, int64_t now, Options* options, std::str
 {
     *options = Options();
     options->algorithm = FindAlgorithm(kDefaultAlgorithm);
+    options->now = now;
     if (argc < 2) {
         options->action = Action::Usage;
         return true;

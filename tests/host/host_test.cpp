@@ -386,7 +386,14 @@ TEST(JwtgenClaims, TimesAreEpochSecondsOrRelativeToNow)
             std::vector<std::string> args{"--alg", "none", option, c.time, "--dump"};
             if (std::string(option) != "--iat")
                 args.push_back("--no-iat");
-            ASSERT_TRUE(PrintedToken(Jwtgen(args), &dump));
+            CommandResult run = Jwtgen(args);
+            // An "exp" not after now is signed, with a warning.
+            const bool expired = std::string(option) == "--exp" && (c.relative ? c.offset <= 0 : c.offset < before);
+            if (expired) {
+                EXPECT_EQ(run.err.rfind("jwtgen: warning: the token has expired already", 0), 0u) << run.err;
+                run.err.clear();
+            }
+            ASSERT_TRUE(PrintedToken(run, &dump));
             const long long after = static_cast<long long>(time(nullptr));
             const std::string prefix = std::string("{\"") + (option + 2) + "\":";
             const std::string payload = DumpPayload(dump);
@@ -397,6 +404,63 @@ TEST(JwtgenClaims, TimesAreEpochSecondsOrRelativeToNow)
                 EXPECT_LE(value, after + c.offset);
             } else {
                 EXPECT_EQ(value, c.offset);
+            }
+        }
+    }
+}
+
+// A token no verifier takes is signed with a warning, or refused by --strict;
+// the times may come from any option that sets them.
+TEST(JwtgenClaims, DeadTokensAreSignedWithAWarningUnlessStrict)
+{
+    const struct {
+        std::vector<std::string> args;
+        std::string warning;  // empty: a live token, no word
+    } cases[] = {
+        {{"--exp", "1000000000"}, "the token has expired already: \"exp\" is 1000000000 (2001-09-09T01:46:40Z), "
+            "and now is "},
+        {{"--exp", "-1h"}, "the token has expired already"},
+        {{"--exp", "now"}, "the token has expired already"},
+        {{"--int", "exp=5"}, "\"exp\" is 5 (1970-01-01T00:00:05Z)"},
+        {{"--json", R"({"exp":1.5e9})"}, "\"exp\" is 1500000000"},
+        {{"--exp", "+1h", "--nbf", "+2h"}, "the token is never valid: \"nbf\" "},
+        {{"--nbf", "+1h", "--exp", "+1h"}, "is not before \"exp\""},
+        {{"--exp", "+1h"}, ""},
+        {{"--exp", "+1h", "--nbf", "+59m"}, ""},
+        {{"--nbf", "+1h"}, ""},
+        {{"--exp", "-1h", "--json", R"({"exp":"soon"})"}, ""},
+        {{"--iat", "1000000000"}, ""},
+    };
+    for (const auto& c : cases) {
+        for (const bool dump : {false, true}) {
+            std::vector<std::string> args{"--alg", "none"};
+            args.insert(args.end(), c.args.begin(), c.args.end());
+            if (dump)
+                args.push_back("--dump");
+            SCOPED_TRACE(Line(args));
+            CommandResult run = Jwtgen(args);
+            if (!c.warning.empty()) {
+                EXPECT_EQ(run.err.rfind("jwtgen: warning: ", 0), 0u) << run.err;
+                EXPECT_NE(run.err.find(c.warning), std::string::npos) << run.err;
+                EXPECT_NE(run.err.find("; --strict refuses it)\n"), std::string::npos) << run.err;
+                EXPECT_TRUE(OneMessageLine(run.err));
+                run.err.clear();
+            }
+            std::string token;
+            EXPECT_TRUE(PrintedToken(run, &token));
+
+            args.push_back("--strict");
+            const CommandResult strict = Jwtgen(args);
+            if (c.warning.empty()) {
+                EXPECT_EQ(strict.exitCode, 0) << strict.err;
+                EXPECT_NE(strict.out, "");
+                EXPECT_EQ(strict.err, "");
+            } else {
+                EXPECT_EQ(strict.exitCode, 2);
+                EXPECT_EQ(strict.out, "");
+                EXPECT_TRUE(OneMessageLine(strict.err));
+                EXPECT_EQ(strict.err.rfind("jwtgen: the token ", 0), 0u) << strict.err;
+                EXPECT_NE(strict.err.find(c.warning), std::string::npos) << strict.err;
             }
         }
     }
@@ -709,7 +773,8 @@ TEST(JwtgenValues, ValuesThatBeginWithADashAndTheEndOfOptions)
         {{"--sub=--dump"}, R"({"sub":"--dump"})"},
         {{"-P-x=y"}, R"({"-x":"y"})"},
         {{"--sub", "-"}, R"({"sub":"-"})"},
-        {{"--exp", "-0m", "--nbf", "-300"}, "NUMBERS"},
+        {{"--nbf", "-0m"}, "NUMBERS"},
+        {{"--nbf", "-300"}, "NUMBERS"},
         {{"--sub", "a", "--"}, R"({"sub":"a"})"},
     };
     for (const Case& c : cases) {
@@ -825,16 +890,16 @@ TEST(JwtgenDecode, ShowsHeaderPayloadAndDatesAndSaysNothingWasChecked)
 {
     std::string token;
     ASSERT_TRUE(PrintedToken(Jwtgen({"--secret", "s", "--sub", "Zo\xC3\xAB \xE2\x88\x9E", "--iat", "1767225600",
-        "--exp", "1767229200", "--nbf", "1", "--json", R"({"scope":["read"]})"}), &token));
+        "--exp", "2082762000", "--nbf", "1", "--json", R"({"scope":["read"]})"}), &token));
     const CommandResult run = Jwtgen({"decode", token});
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.out,
         "Header:\n{\n  \"typ\": \"JWT\",\n  \"alg\": \"HS256\"\n}\n"
-        "Payload:\n{\n  \"exp\": 1767229200,\n  \"iat\": 1767225600,\n  \"nbf\": 1,\n"
+        "Payload:\n{\n  \"exp\": 2082762000,\n  \"iat\": 1767225600,\n  \"nbf\": 1,\n"
         "  \"scope\": [\n    \"read\"\n  ],\n  \"sub\": \"Zo\xC3\xAB \xE2\x88\x9E\"\n}\n"
         "Times (UTC):\n"
-        "  exp  1767229200  2026-01-01T01:00:00Z\n"
+        "  exp  2082762000  2036-01-01T01:00:00Z\n"
         "  nbf  1  1970-01-01T00:00:01Z\n"
         "  iat  1767225600  2026-01-01T00:00:00Z\n"
         "The signature was not checked.\n");
@@ -843,7 +908,7 @@ TEST(JwtgenDecode, ShowsHeaderPayloadAndDatesAndSaysNothingWasChecked)
     EXPECT_EQ(json.exitCode, 0);
     EXPECT_EQ(json.out,
         "{\n  \"header\": {\n    \"typ\": \"JWT\",\n    \"alg\": \"HS256\"\n  },\n"
-        "  \"payload\": {\n    \"exp\": 1767229200,\n    \"iat\": 1767225600,\n    \"nbf\": 1,\n"
+        "  \"payload\": {\n    \"exp\": 2082762000,\n    \"iat\": 1767225600,\n    \"nbf\": 1,\n"
         "    \"scope\": [\n      \"read\"\n    ],\n    \"sub\": \"Zo\xC3\xAB \xE2\x88\x9E\"\n  }\n}\n");
     EXPECT_EQ(json.err, "jwtgen: decode: the signature was not checked\n");
 }
