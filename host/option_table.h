@@ -48,6 +48,12 @@ const OptionSectionSpec* OptionSections(size_t* count);
 // The row of an option that scope takes, by name or alias; nullptr for none.
 const OptionSpec* FindOption(unsigned scope, const std::string& name);
 
+// The option of scope that a user who typed name most likely meant: the
+// same in another case, the one name begins with (--subject: --sub), the
+// one alone that begins with name (--key: --key-file), or one a slip or
+// two away (--secrte: --secret); nullptr when none is near.
+const OptionSpec* ClosestOption(unsigned scope, const std::string& name);
+
 } // namespace jwtgen_host
 
 #endif

@@ -8,6 +8,7 @@
 #include "host/decode_options.h"
 #include "host/file_reader.h"
 #include "host/command_text.h"
+#include "host/option_advice.h"
 #include "host/option_table.h"
 #include "host/option_values.h"
 #include "host/time_value.h"
@@ -391,8 +392,7 @@ bool ParseOptions(int argc, char** argv, int64_t now, Options* options, std::str
         if (argument[0] != '-' || argument[1] == '\0') {
             // Not quoted: a forgotten --secret in front of it would put the
             // secret into the message.
-            *error = "argument " + std::to_string(i) + " is not an option; options begin with - or --, "
-                "see jwtgen --help";
+            *error = NotAnOptionMessage(i, argument);
             return false;
         }
         const char* value = nullptr;
@@ -400,7 +400,7 @@ bool ParseOptions(int argc, char** argv, int64_t now, Options* options, std::str
         // Only the name is quoted: a mistyped --secret=TEXT must not show TEXT.
         const OptionSpec* info = FindOption(kScopeGenerate, option);
         if (info == nullptr) {
-            *error = "unknown option " + option + "; see jwtgen --help";
+            *error = UnknownOptionMessage(kScopeGenerate, option);
             return false;
         }
         if (info->value != nullptr) {

@@ -572,7 +572,7 @@ TEST_F(JwtgenFailures, BadOptionsAndUnreadableFilesAreUsageErrors)
         {{"--alg", "HS256", "--secret-env", "JWTGEN_TEST_UNSET_VARIABLE"}, "the environment has no variable"},
         {{"--alg", "HS256", "--secret", ""}, "--secret is empty"},
         {{"--alg", "HS256", "--secret", "a", "--key-file", m_empty}, "more than one key"},
-        {{"--alg", "HS256", "--key-file", "/nonexistent/key"}, "cannot open the file named by --key-file: No such file"},
+        {{"--alg", "HS256", "--key-file", "/nonexistent/key"}, "cannot read key file /nonexistent/key: No such file"},
         {{"--alg", "HS256", "--key-file", m_dir.path().string()}, "cannot read key file " + m_dir.path().string() + ": Is a directory"},
         {{"--alg", "HS256", "--key-file", m_empty}, "key file " + m_empty + " is empty"},
         {{"--alg", "HS256", "--key-file", m_nul}, "key file " + m_nul + " holds a NUL byte"},
@@ -586,6 +586,39 @@ TEST_F(JwtgenFailures, BadOptionsAndUnreadableFilesAreUsageErrors)
     };
     for (const FailureCase& c : cases)
         ExpectFailure(c, 2);
+}
+
+// What a user of other tools types, and what the command tells them.
+TEST_F(JwtgenFailures, MessagesSayWhatWasMeant)
+{
+    const std::string der = m_dir.File("key.der", std::string("\x30\x82\x04\xa4\x02\x01\x00", 7));
+    const FailureCase usage[] = {
+        {{"--subject", "alice"}, "unknown option --subject; did you mean --sub? See jwtgen --help"},
+        {{"--key", "k.pem"}, "unknown option --key; did you mean --key-file?"},
+        {{"--secrte=s"}, "unknown option --secrte; did you mean --secret?"},
+        {{"--ALG", "none"}, "did you mean --alg?"},
+        {{"--audience", "api"}, "did you mean --aud?"},
+        {{"--no"}, "did you mean --no-iat?"},
+        {{"-p", "a=b"}, "did you mean -P?"},
+        {{"--frobnicate"}, "unknown option --frobnicate; see jwtgen --help"},
+        {{"decode", "--jsn"}, "decode: unknown option --jsn; did you mean --json?"},
+        {{"--kid", "k1"}, "unknown option --kid: the module writes a fixed header, \"typ\" and \"alg\" only, so a "
+            "token from jwtgen carries no \"kid\""},
+        {{"--cty", "JWT"}, "carries no \"cty\""},
+        {{"encode", "--sub", "a"}, "encode is no subcommand: jwtgen builds a token from options alone, so write "
+            "jwtgen --sub alice --secret-env NAME ..., not jwtgen encode ..."},
+        {{"sign"}, "sign is no subcommand"},
+        {{"verify", "x.y.z"}, "verify is no subcommand of this jwtgen, which checks no signatures; jwtgen decode "
+            "shows a token"},
+        {{"--alg", "RS256", "--key-file", der}, "key file " + der + " is not UTF-8 text (an ill-formed sequence at "
+            "byte 1); it looks like a DER (binary) key, so convert it to PEM first: openssl pkey -inform DER"},
+        {{"--alg", "HS256", "--key-file", m_latin1}, "; give --key-file a PEM private key or a UTF-8 secret"},
+        {{"--key-file", "/nonexistent/k.pem"}, "cannot read key file /nonexistent/k.pem: No such file or directory"},
+    };
+    for (const FailureCase& c : usage)
+        ExpectFailure(c, 2);
+    ExpectFailure({{"--alg", "none", "--aud", "a", "--aud", "b"}, "--aud: claim \"aud\" is set already by an "
+        "earlier option; for several audiences give one array, such as --json '{\"aud\":[\"a\",\"b\"]}'"}, 1);
 }
 
 TEST_F(JwtgenFailures, ModuleRefusalsNameTheStatus)
@@ -614,6 +647,12 @@ TEST_F(JwtgenFailures, NoMessageShowsTheSecret)
     const std::string secret = "Zq7-never-shown";
     const std::string keyFile = m_dir.File("key", secret + "\n");
     const std::string nulKey = m_dir.File("nulkey", secret + std::string(1, '\0'));
+    const std::string pem = "-----BEGIN PRIVATE KEY-----\n" + secret + "\n-----END PRIVATE KEY-----\n";
+    const std::string pemFile = m_dir.File("key.pem", pem);
+    // DER's SEQUENCE, then the secret and a byte no UTF-8 text holds.
+    const std::string derFile = m_dir.File("key.der", "\x30\x82\x01" + secret + "\xFF");
+    setenv("JWTGEN_TEST_BAD_SECRET", (secret + "\xFF").c_str(), 1);
+    setenv("JWTGEN_TEST_PEM_SECRET", pem.c_str(), 1);
     const std::vector<std::vector<std::string>> runs = {
         {"--alg", "RS256", "--secret", secret},
         {"--alg", "RS256", "--key-file", keyFile},
@@ -624,10 +663,28 @@ TEST_F(JwtgenFailures, NoMessageShowsTheSecret)
         {"--alg", "HS256", "--secret", secret, "--secret", secret},
         {"--alg", "HS256", "--secret=" + secret, "--module", "/nonexistent/libjwtgen.so"},
         {"--alg", "HS256", "--secret", secret, "--sub", "a", "--sub", "b"},
-        // The secret typed after the wrong option.
-        {"--alg", "HS256", "--key-file", secret},
+        // The secret typed after the wrong option (a missing key file is
+        // named: a path is no secret).
         {"--alg", "HS256", "--secret-env", secret},
         {"--alg", "HS256", "--module", secret},
+        {secret, "--alg", "HS256"},
+        {"--secrte", secret},
+        {"--subject", secret, "--secret", secret},
+        {"--kid", secret, "--secret", secret},
+        {"encode", "--secret", secret},
+        // Every refusal that comes after the secret was taken.
+        {"--alg", "HS256", "--secret", secret + "\xFF"},
+        {"--alg", "HS256", "--secret=" + secret + "\xC0\xAF"},
+        {"--alg", "HS256", "--secret-env", "JWTGEN_TEST_BAD_SECRET"},
+        {"--alg", "HS256", "--secret", pem},
+        {"--alg", "HS256", "--secret-env", "JWTGEN_TEST_PEM_SECRET"},
+        {"--alg", "HS256", "--key-file", pemFile},
+        {"--alg", "HS256", "--key-file", derFile},
+        {"--alg", "RS256", "--key-file", derFile},
+        {"--alg", "HS256", "--secret", secret, "--exp", "1", "--strict"},
+        {"--alg", "HS256", "--secret", secret, "--aud", "a", "--aud", "b"},
+        {"--alg", "HS256", "--secret", secret, "--json", "{"},
+        {"--alg", "HS256", "--secret", secret, "--json", "@" + nulKey},
     };
     for (const std::vector<std::string>& args : runs) {
         SCOPED_TRACE(Line(args));
@@ -637,6 +694,8 @@ TEST_F(JwtgenFailures, NoMessageShowsTheSecret)
         EXPECT_EQ(run.err.find(secret), std::string::npos) << run.err;
         EXPECT_EQ(run.out.find(secret), std::string::npos) << run.out;
     }
+    unsetenv("JWTGEN_TEST_BAD_SECRET");
+    unsetenv("JWTGEN_TEST_PEM_SECRET");
 }
 
 // ---------------------------------------------------------------------------
