@@ -1243,11 +1243,12 @@ TEST(JwtgenDocs, ManPageRendersAndNamesEveryOption)
 // What the completion offers after the words typed so far.
 std::vector<std::string> Completions(const std::vector<std::string>& words)
 {
-    std::string script = std::string("source '") + JWTGEN_BASH_COMPLETION + "'; COMP_WORDS=(";
+    // The line as bash gives it, with the cursor at its end.
+    std::string typed;
     for (const std::string& word : words)
-        script += " '" + word + "'";
-    script += " ); COMP_CWORD=" + std::to_string(words.size() - 1)
-        + "; _jwtgen; printf '%s\\n' \"${COMPREPLY[@]}\"";
+        typed += (typed.empty() ? "" : " ") + word;
+    const std::string script = std::string("source '") + JWTGEN_BASH_COMPLETION + "'; COMP_LINE='" + typed
+        + "'; COMP_POINT=" + std::to_string(typed.size()) + "; _jwtgen; printf '%s\\n' \"${COMPREPLY[@]}\"";
     const CommandResult run = RunCommand({"/bin/bash", "--norc", "-c", script});
     std::vector<std::string> offered;
     std::istringstream lines(run.out);
@@ -1271,6 +1272,23 @@ TEST(JwtgenDocs, BashCompletionOffersTheOptions)
         std::vector<std::string>{std::string(JWTGEN_TEST_KEYS) + "/rsa1024_pkcs8.pem"});
     EXPECT_EQ(Completions({"jwtgen", "decode", "--j"}), std::vector<std::string>{"--json"});
     EXPECT_TRUE(Completions({"jwtgen", "--sub", ""}).empty());
+}
+
+// The zsh completion is tried in a shell by completion_pty.py; here, that it
+// knows every option.
+TEST(JwtgenDocs, ZshCompletionKnowsTheOptions)
+{
+    const std::string script = ReadFile(JWTGEN_ZSH_COMPLETION);
+    ASSERT_EQ(script.rfind("#compdef jwtgen\n", 0), 0u);
+    for (const std::string& option : HelpOptions()) {
+        // '--dump[...]', '--alg=[...]', '*-P+[...]', '(--iat)--no-iat[...]', {-h,--help}
+        bool named = (option == "-h" || option == "--help") && script.find("{-h,--help}") != std::string::npos;
+        for (const char* before : {"'", "*", ")"}) {
+            for (const char* after : {"[", "=[", "+["})
+                named = named || script.find(before + option + after) != std::string::npos;
+        }
+        EXPECT_TRUE(named) << option;
+    }
 }
 
 TEST(JwtgenOutput, VersionIsOneLine)
