@@ -5,11 +5,14 @@
 
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 #include <time.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -1201,33 +1204,45 @@ TEST(JwtgenOutput, HelpListsEveryOption)
         EXPECT_LT(line.size(), 80u) << line;
 }
 
-// The options --help names: "--alg", "-P" and so on, each once.
-std::vector<std::string> HelpOptions()
+// The options a text names: "--alg", "-P" and so on, each once; not "-5m",
+// "-Prole=ops" or "-inform".
+std::vector<std::string> OptionsNamedIn(const std::string& text)
 {
-    const std::string help = Jwtgen({"--help"}).out;
     std::vector<std::string> options;
-    for (size_t i = 0; i + 1 < help.size(); ++i) {
-        const bool starts = help[i] == '-' && (i == 0 || help[i - 1] == ' ' || help[i - 1] == '\n');
+    for (size_t i = 0; i + 1 < text.size(); ++i) {
+        const bool starts = text[i] == '-' && (i == 0 || strchr(" \n`([|", text[i - 1]) != nullptr);
         if (!starts)
             continue;
         size_t end = i + 1;
-        while (end < help.size() && (isalnum(static_cast<unsigned char>(help[end])) || help[end] == '-'))
+        while (end < text.size() && (isalnum(static_cast<unsigned char>(text[end])) || text[end] == '-'))
             ++end;
-        const std::string option = help.substr(i, end - i);
+        const std::string option = text.substr(i, end - i);
         const bool named = option.size() == 2 ? isalpha(static_cast<unsigned char>(option[1])) != 0
                                               : option.rfind("--", 0) == 0 && option.size() > 3;
         if (named && std::find(options.begin(), options.end(), option) == options.end())
             options.push_back(option);
+        i = end - 1;
     }
+    std::sort(options.begin(), options.end());
     return options;
 }
 
-TEST(JwtgenDocs, ManPageRendersAndNamesEveryOption)
+// The options --help names, which it writes from the option table.
+std::vector<std::string> HelpOptions() { return OptionsNamedIn(Jwtgen({"--help"}).out); }
+
+// The manual page as man shows it, in the C locale (as CI runs it).
+CommandResult RenderedManPage()
 {
-    // Run as CI runs it: the C locale, which every system has.
     const std::string shell = std::string("LC_ALL=C MANWIDTH=80 MANPAGER=cat exec man --warnings -l '")
         + JWTGEN_MAN_PAGE + "'";
-    const CommandResult run = RunCommand({"/bin/sh", "-c", shell});
+    return RunCommand({"/bin/sh", "-c", shell});
+}
+
+const std::string kCommandPage = std::string(JWTGEN_SOURCE_DIR) + "/doc/command.md";
+
+TEST(JwtgenDocs, ManPageRendersAndNamesEveryOption)
+{
+    const CommandResult run = RenderedManPage();
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.err, "");
     EXPECT_NE(run.out.find("jwtgen - build, sign and show JSON Web Tokens"), std::string::npos) << run.out;
@@ -1238,6 +1253,126 @@ TEST(JwtgenDocs, ManPageRendersAndNamesEveryOption)
         EXPECT_NE(run.out.find(option), std::string::npos) << option;
     for (const char* section : {"DECODE", "EXIT STATUS", "16 MiB", "2038-01-19T03:14:07Z"})
         EXPECT_NE(run.out.find(section), std::string::npos) << section;
+}
+
+// --help, the man page and the command's page in doc/ name the same
+// options, so none of them can drift from the option table --help is
+// written from.
+TEST(JwtgenDocs, HelpManPageAndCommandPageNameTheSameOptions)
+{
+    const std::vector<std::string> help = HelpOptions();
+    EXPECT_GT(help.size(), 20u);
+    EXPECT_EQ(OptionsNamedIn(RenderedManPage().out), help);
+    EXPECT_EQ(OptionsNamedIn(ReadFile(kCommandPage)), help);
+}
+
+// Whitespace collapsed, the first letter lower case, no final full stop: a
+// sentence as --help, the man page and a table cell all write it.
+std::string Sentence(const std::string& text)
+{
+    std::string out;
+    std::istringstream words(text);
+    for (std::string word; words >> word;)
+        out += (out.empty() ? "" : " ") + word;
+    if (!out.empty())
+        out[0] = static_cast<char>(tolower(static_cast<unsigned char>(out[0])));
+    if (!out.empty() && out.back() == '.')
+        out.pop_back();
+    return out;
+}
+
+using ExitCodes = std::map<int, std::string>;
+
+// The codes of a list whose entries begin with an indented code alone, run
+// on in more deeply indented lines, and end at a blank line, an entry or a
+// heading: --help's and the rendered man page's.
+ExitCodes IndentedExitCodes(const std::string& text, const std::string& heading)
+{
+    ExitCodes codes;
+    const size_t start = text.find("\n" + heading + "\n");
+    if (start == std::string::npos)
+        return codes;
+    std::istringstream lines(text.substr(start + heading.size() + 2));
+    int code = -1;
+    for (std::string line; std::getline(lines, line);) {
+        if (!line.empty() && line[0] != ' ')
+            break;
+        const size_t first = line.find_first_not_of(' ');
+        if (first == std::string::npos) {
+            code = -1;
+            continue;
+        }
+        const size_t gap = line.find(' ', first);
+        if (isdigit(static_cast<unsigned char>(line[first])) && gap == first + 1) {
+            code = line[first] - '0';
+            codes[code] = line.substr(gap);
+        } else if (code >= 0) {
+            codes[code] += " " + line;
+        }
+    }
+    for (auto& entry : codes)
+        entry.second = Sentence(entry.second);
+    return codes;
+}
+
+// The rows "| N | meaning |" of the command page's exit status table.
+ExitCodes TableExitCodes(const std::string& markdown)
+{
+    ExitCodes codes;
+    const size_t start = markdown.find("\n## Exit status\n");
+    std::istringstream lines(start == std::string::npos ? std::string() : markdown.substr(start + 1));
+    std::string line;
+    std::getline(lines, line);
+    while (std::getline(lines, line) && line.rfind("## ", 0) != 0) {
+        if (line.size() > 4 && line.rfind("| ", 0) == 0 && isdigit(static_cast<unsigned char>(line[2]))
+            && line.compare(3, 3, " | ") == 0)
+            codes[line[2] - '0'] = Sentence(line.substr(6, line.rfind(" |") - 6));
+    }
+    return codes;
+}
+
+// The exit codes are one table: --help prints it, the man page and the
+// command's page say the same, and each code is what a case of it gives.
+TEST(JwtgenDocs, EveryDocumentedExitCodeIsTheOneACaseGives)
+{
+    const ExitCodes help = IndentedExitCodes(Jwtgen({"--help"}).out, "Exit status:");
+    EXPECT_EQ(help.size(), 5u);
+    EXPECT_EQ(IndentedExitCodes(RenderedManPage().out, "EXIT STATUS"), help);
+    EXPECT_EQ(TableExitCodes(ReadFile(kCommandPage)), help);
+
+    TempDir dir;
+    const std::string der = dir.File("key.der", std::string("\x30\x82\x04\xa4\x02\x01\x00", 7));
+    const struct {
+        int code;
+        std::vector<std::string> args;
+        std::string stdoutPath;
+    } cases[] = {
+        {0, {"--alg", "none", "--sub", "a"}, ""},
+        {0, {"--help"}, ""},
+        {1, {"--alg", "none", "--sub", "a", "--sub", "b"}, ""},
+        {1, {"--alg", "ES384", "--key-file", Key("ec_p256_pkcs8.pem")}, ""},
+        {1, {"--alg", "RS256", "--key-file", Key("rsa2048_public.pem")}, ""},
+        {1, {"--alg", "HS256"}, ""},
+        {2, {}, ""},
+        {2, {"--bogus"}, ""},
+        {2, {"--alg", "RS256", "--key-file", der}, ""},
+        {2, {"--alg", "none", "--json", "[1]"}, ""},
+        {2, {"--alg", "HS256", "--key-file", Key("rsa2048_public.pem")}, ""},
+        {2, {"--alg", "none", "--exp", "-1h", "--strict"}, ""},
+        {2, {"decode", "not-a-token"}, ""},
+        {3, {"--module", "/nonexistent/libjwtgen.so", "--alg", "none"}, ""},
+        {4, {"--alg", "none", "--sub", "a"}, "/dev/full"},
+    };
+    std::set<int> given;
+    for (const auto& c : cases) {
+        std::vector<std::string> argv{kCommand};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        SCOPED_TRACE(Line(c.args));
+        EXPECT_EQ(RunCommand(argv, c.stdoutPath).exitCode, c.code);
+        given.insert(c.code);
+    }
+    for (const auto& entry : help)
+        EXPECT_EQ(given.count(entry.first), 1u) << "no case gives exit code " << entry.first;
 }
 
 // What the completion offers after the words typed so far.
