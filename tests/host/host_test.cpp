@@ -106,6 +106,19 @@ private:
     return ::testing::AssertionSuccess();
 }
 
+// The run exits with exitCode, prints nothing, and says one line holding
+// expected; the run is returned for further checks.
+CommandResult ExpectFailureOf(const std::vector<std::string>& args, const std::string& expected, int exitCode)
+{
+    SCOPED_TRACE(Line(args));
+    const CommandResult run = Jwtgen(args);
+    EXPECT_EQ(run.exitCode, exitCode);
+    EXPECT_EQ(run.out, "");
+    EXPECT_TRUE(OneMessageLine(run.err));
+    EXPECT_NE(run.err.find(expected), std::string::npos) << run.err;
+    return run;
+}
+
 struct Decoded {
     TokenParts parts;
     std::string header;
@@ -297,11 +310,7 @@ TEST(JwtgenSigning, KeyFormatsAreNoHmacSecretUnlessSaidSo)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(Line(c.args));
-        const CommandResult run = Jwtgen(c.args);
-        EXPECT_EQ(run.exitCode, 2);
-        EXPECT_EQ(run.out, "");
-        EXPECT_TRUE(OneMessageLine(run.err));
-        EXPECT_NE(run.err.find(c.expected), std::string::npos) << run.err;
+        const CommandResult run = ExpectFailureOf(c.args, c.expected, 2);
         EXPECT_NE(run.err.find("--secret-is-text"), std::string::npos) << run.err;
         EXPECT_EQ(run.err.find("MII"), std::string::npos) << run.err;
 
@@ -453,17 +462,11 @@ TEST(JwtgenClaims, DeadTokensAreSignedWithAWarningUnlessStrict)
             EXPECT_TRUE(PrintedToken(run, &token));
 
             args.push_back("--strict");
-            const CommandResult strict = Jwtgen(args);
             if (c.warning.empty()) {
-                EXPECT_EQ(strict.exitCode, 0) << strict.err;
-                EXPECT_NE(strict.out, "");
-                EXPECT_EQ(strict.err, "");
+                EXPECT_TRUE(PrintedToken(Jwtgen(args), &token));
             } else {
-                EXPECT_EQ(strict.exitCode, 2);
-                EXPECT_EQ(strict.out, "");
-                EXPECT_TRUE(OneMessageLine(strict.err));
+                const CommandResult strict = ExpectFailureOf(args, c.warning, 2);
                 EXPECT_EQ(strict.err.rfind("jwtgen: the token ", 0), 0u) << strict.err;
-                EXPECT_NE(strict.err.find(c.warning), std::string::npos) << strict.err;
             }
         }
     }
@@ -504,15 +507,7 @@ protected:
         m_large = m_dir.File("large", std::string(16 * 1024 * 1024 + 1, 'a'));
     }
 
-    void ExpectFailure(const FailureCase& c, int exitCode)
-    {
-        SCOPED_TRACE(Line(c.args));
-        const CommandResult run = Jwtgen(c.args);
-        EXPECT_EQ(run.exitCode, exitCode);
-        EXPECT_EQ(run.out, "");
-        EXPECT_TRUE(OneMessageLine(run.err));
-        EXPECT_NE(run.err.find(c.expected), std::string::npos) << run.err;
-    }
+    void ExpectFailure(const FailureCase& c, int exitCode) { ExpectFailureOf(c.args, c.expected, exitCode); }
 
     TempDir m_dir;
     std::string m_empty;
@@ -1063,12 +1058,7 @@ TEST(JwtgenDecode, WhatIsNotACompactTokenIsAUsageError)
         {{"decode", "--json=" + secretish}, "decode: --json takes no value"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(Line(c.args));
-        const CommandResult run = Jwtgen(c.args);
-        EXPECT_EQ(run.exitCode, 2);
-        EXPECT_EQ(run.out, "");
-        EXPECT_TRUE(OneMessageLine(run.err));
-        EXPECT_NE(run.err.find(c.expected), std::string::npos) << run.err;
+        const CommandResult run = ExpectFailureOf(c.args, c.expected, 2);
         EXPECT_EQ(run.err.find(secretish), std::string::npos) << run.err;
     }
     const CommandResult nothing = Jwtgen({"decode"});  // standard input is empty
