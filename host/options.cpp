@@ -12,6 +12,7 @@
 #include "host/option_table.h"
 #include "host/option_values.h"
 #include "host/time_value.h"
+#include "text/utf.h"
 
 namespace jwtgen_host {
 namespace {
@@ -187,8 +188,7 @@ bool Parser::Key(const OptionSpec& info, const std::string& option, const char* 
     }
     // The secret is looked at where it stands: a std::string copy would be
     // freed unwiped.
-    size_t units = 0;
-    if (!MeasureUtf8(secret, strlen(secret), &units)) {
+    if (!JWT::Utf::IsWellFormedUtf8(secret, strlen(secret))) {
         *error = option + ": the secret is not valid UTF-8; the interface takes the key as text, so give "
             "UTF-8 text (for binary key bytes, see jwtgen --help)";
         return false;
