@@ -96,6 +96,8 @@ int Decode(const Options& options)
     std::string error;
     if (!DecodeToken(token, options.decodeJson, &decoded, &error))
         return Fail(kExitUsage, error);
+    for (const std::string& warning : decoded.warnings)
+        fprintf(stderr, "jwtgen: decode: warning: %s\n", warning.c_str());
     fwrite(decoded.text.data(), 1, decoded.text.size(), stdout);
     if (fflush(stdout) != 0 || ferror(stdout))
         return Fail(kExitOutput, std::string("cannot write to standard output: ") + strerror(errno));

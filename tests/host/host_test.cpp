@@ -865,8 +865,6 @@ TEST(JwtgenDecode, WhatIsNotACompactTokenIsAUsageError)
         {{"decode", "a.b.c.d.e" + secretish}, "encrypted (JWE)"},
         {{"decode", "!" + secretish + ".e30."}, "the header is not base64url"},
         {{"decode", Base64UrlEncode("[1]") + "." + secretish + "."}, "the header is not a JSON object"},
-        {{"decode", header + "." + Base64UrlEncode(R"({"a":1,"a":2})") + "." + secretish},
-            "the payload is not a JSON object: line 1, column 10: duplicate object key"},
         {{"decode", header + "." + Base64UrlEncode("{\"a\":") + "."}, "the payload is not a JSON object: line 1"},
         {{"decode", header + ".e30.*" + secretish}, "the signature is not base64url"},
         {{"decode", ""}, "the token is empty"},
