@@ -5,7 +5,7 @@
 #include <string>
 
 #include "host/file_reader.h"
-#include "host/host_text.h"
+#include "host/command_text.h"
 #include "host/secret_buffer.h"
 
 namespace jwtgen_host {

@@ -14,7 +14,8 @@
 #include "host/claims_json.h"
 #include "host/exit_codes.h"
 #include "host/file_reader.h"
-#include "host/host_text.h"
+#include "host/help_text.h"
+#include "host/command_text.h"
 #include "host/key_file.h"
 #include "host/module_loader.h"
 #include "host/options.h"
@@ -40,7 +41,7 @@ bool ReadClaims(Options* options, std::string* error)
 {
     for (ClaimOption& claim : options->claims) {
         std::string where = claim.option;
-        if (claim.kind == ClaimKind::JsonFile) {
+        if (claim.kind == ClaimOptionKind::JsonFile) {
             SecretBuffer<char> bytes;
             ReadProblem problem;
             const ReadStatus status = ReadTextFile(claim.text, &bytes, &problem);
@@ -52,11 +53,11 @@ bool ReadClaims(Options* options, std::string* error)
                 return false;
             }
             where += " @" + claim.text;
-            claim.kind = ClaimKind::Json;
+            claim.kind = ClaimOptionKind::Json;
             claim.text.assign(bytes.data(), bytes.size());
         }
         std::string problem;
-        if (claim.kind == ClaimKind::Json && !CheckClaimsJson(claim.text, &problem)) {
+        if (claim.kind == ClaimOptionKind::Json && !CheckClaimsJson(claim.text, &problem)) {
             *error = where + ": " + problem + "; give one JSON object of claims, such as {\"role\":\"ops\"}";
             return false;
         }

@@ -14,7 +14,7 @@ namespace jwtgen_host {
 
 enum class Action { Generate, Decode, Help, Version, Usage };
 
-enum class ClaimKind {
+enum class ClaimOptionKind {
     Subject,     // --sub TEXT
     Issuer,      // --iss TEXT
     Audience,    // --aud TEXT
@@ -33,7 +33,7 @@ enum class ClaimKind {
 // in the order the user gave them, so a later option meets what an earlier
 // one set (and --json replaces what came before it).
 struct ClaimOption {
-    ClaimKind kind = ClaimKind::Text;
+    ClaimOptionKind kind = ClaimOptionKind::Text;
     std::string option;  // as the user wrote it, for messages
     std::string name;    // Text, Integer, Boolean
     std::string text;    // Subject to JWTId and Text values; Json text; JsonFile path
@@ -69,10 +69,6 @@ constexpr const char* kDefaultAlgorithm = "HS256";
 // Parses argv[1..argc). Relative times count from now. False with *error,
 // a one-line message that never quotes the secret.
 bool ParseOptions(int argc, char** argv, int64_t now, Options* options, std::string* error);
-
-// The text of --help, and the short usage printed when no argument is given.
-std::string HelpText();
-std::string UsageText();
 
 } // namespace jwtgen_host
 

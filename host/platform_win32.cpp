@@ -9,7 +9,7 @@
 
 #include <memory>
 
-#include "host/host_text.h"
+#include "host/command_text.h"
 
 namespace jwtgen_host {
 namespace {

@@ -1,4 +1,4 @@
-#include "host/host_text.h"
+#include "host/command_text.h"
 
 #include "text/utf.h"
 

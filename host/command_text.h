@@ -1,8 +1,8 @@
 // Text between the command line (UTF-8) and the module (UTF-16 host text).
 // Conversion is strict: input that is not well-formed UTF-8 is refused
 // rather than patched, so what the module receives is what the user typed.
-#ifndef JWTGEN_HOST_HOST_TEXT_H
-#define JWTGEN_HOST_HOST_TEXT_H
+#ifndef JWTGEN_HOST_COMMAND_TEXT_H
+#define JWTGEN_HOST_COMMAND_TEXT_H
 
 #include <stddef.h>
 

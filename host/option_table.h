@@ -1,0 +1,53 @@
+// The command's options, described once: the parsers look each argument up
+// here and --help is written from here; a test holds the man page and
+// doc/command.md to the same names.
+#ifndef JWTGEN_HOST_OPTION_TABLE_H
+#define JWTGEN_HOST_OPTION_TABLE_H
+
+#include <stddef.h>
+
+#include <string>
+
+namespace jwtgen_host {
+
+enum class OptionId {
+    Alg, Secret, SecretEnv, KeyFile, KeepNewline, Sub, Iss, Aud, Jti, Exp, Nbf, Iat, NoIat,
+    TextClaim, IntClaim, BoolClaim, Json, Dump, Module, Help, Version, DecodeJson,
+};
+
+// The actions that take an option, as bits of OptionSpec::actions.
+enum OptionScope : unsigned {
+    kScopeGenerate = 1u << 0,  // jwtgen [OPTION]...
+    kScopeDecode = 1u << 1,    // jwtgen decode
+};
+
+// Where --help lists an option; the sections are printed in this order.
+enum class OptionSection { Signing, RegisteredClaims, CustomClaims, Output, Decode };
+
+struct OptionSpec {
+    const char* name;    // "--alg", "-P"
+    const char* alias;   // another spelling ("-h" of --help), or nullptr
+    OptionId id;
+    const char* value;   // the value's placeholder in --help, or nullptr for a switch
+    unsigned scopes;     // OptionScope bits
+    OptionSection section;
+    // What --help says: lines of at most 54 columns, joined by "\n".
+    const char* help;
+};
+
+struct OptionSectionSpec {
+    OptionSection section;
+    const char* title;  // its heading in --help
+    const char* note;   // lines printed after its options, each indented by two; or nullptr
+};
+
+// The table, in the order --help lists it.
+const OptionSpec* OptionTable(size_t* count);
+const OptionSectionSpec* OptionSections(size_t* count);
+
+// The row of an option that scope takes, by name or alias; nullptr for none.
+const OptionSpec* FindOption(unsigned scope, const std::string& name);
+
+} // namespace jwtgen_host
+
+#endif
