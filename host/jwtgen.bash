@@ -43,7 +43,7 @@ _jwtgen()
             ;;
     esac
 
-    local options='--alg --secret-env --key-file --secret --keep-newline --sub --iss --aud --jti
+    local options='--alg --secret-env --key-file --secret --keep-newline --secret-is-text --sub --iss --aud --jti
         --exp --nbf --iat --no-iat -P --int --bool --json --dump --module -h --help --version'
     if [ "$COMP_CWORD" -eq 1 ]; then
         options="decode $options"

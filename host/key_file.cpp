@@ -2,7 +2,7 @@
 
 namespace jwtgen_host {
 
-ReadStatus LoadKeyFile(const std::string& path, bool stripLineEnd, SecretBuffer<HostChar>* key,
+ReadStatus ReadKeyFile(const std::string& path, bool stripLineEnd, SecretBuffer<char>* text,
     std::string* error)
 {
     SecretBuffer<char> bytes;
@@ -33,9 +33,8 @@ ReadStatus LoadKeyFile(const std::string& path, bool stripLineEnd, SecretBuffer<
         *error = "key file " + DisplayPath(path) + " is empty; give a file that holds the key";
         return ReadStatus::Unreadable;
     }
-    // Checked as UTF-8 while it was read, so only memory can fail here.
-    if (!Utf8ToSecretHost(bytes.data(), size, key))
-        return ReadStatus::NoMemory;
+    bytes.Truncate(size);
+    *text = std::move(bytes);
     return ReadStatus::Ok;
 }
 

@@ -15,6 +15,7 @@
 #include "host/exit_codes.h"
 #include "host/file_reader.h"
 #include "host/help_text.h"
+#include "host/hmac_key_text.h"
 #include "host/command_text.h"
 #include "host/key_file.h"
 #include "host/module_loader.h"
@@ -68,14 +69,25 @@ bool ReadClaims(Options* options, std::string* error)
 // The key as host text, from where the options say; exits are the caller's.
 bool LoadKey(const Options& options, SecretBuffer<JWT::HostChar>* key, std::string* error)
 {
+    SecretBuffer<char> fileText;
+    const char* text = options.secret;
+    size_t size = text != nullptr ? strlen(text) : 0;
     if (options.keySource == KeySource::File) {
         const bool stripLineEnd = options.algorithm->key == KeyKind::Secret && !options.keepNewline;
-        const ReadStatus status = LoadKeyFile(options.keyFile, stripLineEnd, key, error);
+        const ReadStatus status = ReadKeyFile(options.keyFile, stripLineEnd, &fileText, error);
         if (status == ReadStatus::NoMemory)
             NoMemory();
-        return status == ReadStatus::Ok;
+        if (status != ReadStatus::Ok)
+            return false;
+        text = fileText.data();
+        size = fileText.size();
     }
-    if (options.secret != nullptr && !Utf8ToSecretHost(options.secret, strlen(options.secret), key))
+    if (text == nullptr)
+        return true;
+    if (!AcceptHmacKeyText(options, text, size, error))
+        return false;
+    // Checked as UTF-8 when it was read or parsed, so only memory can fail.
+    if (!Utf8ToSecretHost(text, size, key))
         NoMemory();
     return true;
 }

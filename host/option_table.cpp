@@ -26,6 +26,10 @@ const OptionSpec kOptions[] = {
         "keep a trailing newline of an HMAC secret file as part\n"
         "of the secret (by default one trailing \\n or \\r\\n is\n"
         "dropped)"},
+    {"--secret-is-text", nullptr, OptionId::SecretIsText, nullptr, kGenerate, S::Signing,
+        "take a key text that is a PEM block or a JWK as the\n"
+        "HMAC secret all the same; without it such a secret\n"
+        "for HS* is refused, as the mistake it mostly is"},
 
     {"--sub", nullptr, OptionId::Sub, "TEXT", kGenerate, S::RegisteredClaims, "the subject, \"sub\""},
     {"--iss", nullptr, OptionId::Iss, "TEXT", kGenerate, S::RegisteredClaims, "the issuer, \"iss\""},

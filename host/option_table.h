@@ -11,7 +11,7 @@
 namespace jwtgen_host {
 
 enum class OptionId {
-    Alg, Secret, SecretEnv, KeyFile, KeepNewline, Sub, Iss, Aud, Jti, Exp, Nbf, Iat, NoIat,
+    Alg, Secret, SecretEnv, KeyFile, KeepNewline, SecretIsText, Sub, Iss, Aud, Jti, Exp, Nbf, Iat, NoIat,
     TextClaim, IntClaim, BoolClaim, Json, Dump, Module, Help, Version, DecodeJson,
 };
 

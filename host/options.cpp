@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "host/decode_options.h"
+#include "host/file_reader.h"
 #include "host/command_text.h"
 #include "host/option_table.h"
 #include "host/option_values.h"
@@ -221,6 +222,9 @@ bool Parser::Apply(const OptionSpec& info, const std::string& option, const char
     case OptionId::KeepNewline:
         m_options->keepNewline = true;
         return true;
+    case OptionId::SecretIsText:
+        m_options->secretIsText = true;
+        return true;
     case OptionId::Sub:
         return Registered(ClaimOptionKind::Subject, option, text, error);
     case OptionId::Iss:
@@ -342,6 +346,21 @@ bool TakeValue(int argc, char** argv, int* i, const std::string& option, const c
 }
 
 } // namespace
+
+std::string DescribeKeySource(const Options& options)
+{
+    switch (options.keySource) {
+    case KeySource::File:
+        return "--key-file " + DisplayPath(options.keyFile);
+    case KeySource::Environment:
+        return "--secret-env " + options.secretEnv;
+    case KeySource::Argument:
+        return "--secret";
+    case KeySource::None:
+        break;
+    }
+    return "the token";
+}
 
 bool ParseOptions(int argc, char** argv, int64_t now, Options* options, std::string* error)
 {

@@ -54,6 +54,7 @@ struct Options {
     std::string secretEnv;  // the variable's name, for messages
     std::string keyFile;    // "-" for standard input
     bool keepNewline = false;
+    bool secretIsText = false;  // a PEM block or JWK may be an HMAC secret
     std::string modulePath;
     bool dump = false;
     std::vector<ClaimOption> claims;
@@ -62,6 +63,10 @@ struct Options {
     std::string token;
     bool decodeJson = false;
 };
+
+// The option that gave the key, as the user wrote it: "--secret",
+// "--key-file PATH", "--secret-env NAME"; never the secret.
+std::string DescribeKeySource(const Options& options);
 
 // The algorithm a run without --alg signs with.
 constexpr const char* kDefaultAlgorithm = "HS256";

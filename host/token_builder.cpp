@@ -121,22 +121,6 @@ int32_t ApplyClaim(IJWTGenerator* generator, const ClaimOption& claim, const cha
     return JWT::JWT_ERR_INVALID;
 }
 
-// The option that gave the key, as the user wrote it.
-std::string KeyOption(const Options& options)
-{
-    switch (options.keySource) {
-    case KeySource::File:
-        return "--key-file " + DisplayPath(options.keyFile);
-    case KeySource::Environment:
-        return "--secret-env " + options.secretEnv;
-    case KeySource::Argument:
-        return "--secret";
-    case KeySource::None:
-        break;
-    }
-    return "the token";
-}
-
 std::string KeyAdvice(const Options& options, const JWT::HostChar* key)
 {
     SecretBuffer<char> utf8;
@@ -207,7 +191,7 @@ bool BuildToken(IJWTGenerator* generator, const Options& options, const JWT::Hos
             advice = CommonAdvice(status);
         std::string subject = options.dump ? "--dump" : "the token";
         if (status == JWT::JWT_ERR_GENERATE)
-            subject = KeyOption(options);
+            subject = DescribeKeySource(options);
         *error = Refusal(subject, "GenerateToken", status, advice);
         *refused = status;
         return false;

@@ -260,6 +260,67 @@ TEST(JwtgenSigning, PemKeyFileIsTakenWholeWithoutTheNewlineRule)
     }
 }
 
+// A key of another format given as an HMAC secret is the algorithm-confusion
+// mistake: refused for every way a secret comes, unless it is said to be meant.
+TEST(JwtgenSigning, KeyFormatsAreNoHmacSecretUnlessSaidSo)
+{
+    TempDir dir;
+    const std::string jwk = R"({"kty":"RSA","n":"0vx7","e":"AQAB"})";
+    // A secret file loses its trailing newline.
+    const auto fileSecret = [](const char* name) {
+        const std::string text = ReadTestKey(name);
+        return text.substr(0, text.size() - 1);
+    };
+    const std::string jwkFile = dir.File("key.jwk", jwk + "\n");
+    setenv("JWTGEN_TEST_PEM_SECRET", ReadTestKey("ec_p256_public.pem").c_str(), 1);
+    const struct {
+        std::vector<std::string> args;
+        std::string secret;  // the text the HMAC is keyed with when it is meant
+        std::string expected;
+    } cases[] = {
+        {{"--key-file", Key("rsa2048_pkcs8.pem")}, fileSecret("rsa2048_pkcs8.pem"),
+            "--key-file " + Key("rsa2048_pkcs8.pem") + " holds a PEM block, which HS256 (the default without --alg) "
+            "would key its HMAC with as text (the algorithm-confusion mistake); to sign with a PEM private key, "
+            "give --alg RS256"},
+        {{"--alg", "HS256", "--key-file", Key("rsa2048_public.pem")}, fileSecret("rsa2048_public.pem"),
+            "holds a PEM block, which HS256 would key its HMAC"},
+        {{"--alg", "hs512", "--key-file", Key("ec_p256_traditional.pem")}, fileSecret("ec_p256_traditional.pem"),
+            "holds a PEM block, which HS512 would"},
+        {{"--alg", "HS384", "--secret-env", "JWTGEN_TEST_PEM_SECRET"}, ReadTestKey("ec_p256_public.pem"),
+            "--secret-env JWTGEN_TEST_PEM_SECRET holds a PEM block"},
+        {{"--alg", "HS256", "--secret", jwk}, jwk, "--secret holds a JWK, which HS256 would key its HMAC with as "
+            "text (the algorithm-confusion mistake); jwtgen takes keys in PEM, not JWK"},
+        {{"--alg", "HS256", "--key-file", jwkFile}, jwk, "holds a JWK"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(Line(c.args));
+        const CommandResult run = Jwtgen(c.args);
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_EQ(run.out, "");
+        EXPECT_TRUE(OneMessageLine(run.err));
+        EXPECT_NE(run.err.find(c.expected), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find("--secret-is-text"), std::string::npos) << run.err;
+        EXPECT_EQ(run.err.find("MII"), std::string::npos) << run.err;
+
+        std::vector<std::string> meant = c.args;
+        meant.push_back("--secret-is-text");
+        std::string token;
+        ASSERT_TRUE(PrintedToken(Jwtgen(meant), &token));
+        Decoded decoded;
+        ASSERT_TRUE(Decode(token, &decoded));
+        const std::string alg = c.args[0] == "--alg" ? c.args[1] : "HS256";
+        const EVP_MD* digest = alg == "HS384" ? EVP_sha384() : alg == "hs512" ? EVP_sha512() : EVP_sha256();
+        EXPECT_EQ(decoded.signature, HmacOf(digest, c.secret, decoded.parts.signingInput));
+    }
+    unsetenv("JWTGEN_TEST_PEM_SECRET");
+    // The same keys sign as what they are, and a secret that merely holds
+    // dashes or braces is a secret.
+    EXPECT_TRUE(PrintedP256Token(Jwtgen({"--alg", "ES256", "--key-file", Key("ec_p256_traditional.pem")})));
+    std::string token;
+    EXPECT_TRUE(PrintedToken(Jwtgen({"--secret=-----BEGIN-----"}), &token));
+    EXPECT_TRUE(PrintedToken(Jwtgen({"--secret", "{\"k\":\"kty\"}"}), &token));
+}
+
 // ---------------------------------------------------------------------------
 
 TEST(JwtgenClaims, EveryKindReachesThePayloadSortedByName)
