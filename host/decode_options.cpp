@@ -48,6 +48,7 @@ bool ParseDecodeOptions(int argc, char** argv, Options* options, std::string* er
             return false;
         }
         tokenSeen = true;
+        options->tokenGiven = true;
         options->token = strcmp(argument, "-") == 0 ? std::string() : std::string(argument);
     }
     return true;

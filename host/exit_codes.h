@@ -10,6 +10,9 @@ constexpr int kExitRefused = 1;   // the module refused an operation
 constexpr int kExitUsage = 2;     // a bad option, or a file that cannot be read
 constexpr int kExitNoModule = 3;  // the module cannot be loaded, or gave no generator
 constexpr int kExitOutput = 4;    // the output cannot be written, or memory ran out
+// verify: the token was checked and is not to be trusted: a bad signature, an
+// algorithm --alg does not allow or the key is not for, or a failed claim check.
+constexpr int kExitInvalid = 5;
 
 struct ExitCodeSpec {
     int code;
@@ -22,6 +25,7 @@ constexpr ExitCodeSpec kExitCodes[] = {
     {kExitUsage, "usage error: a bad option or value, an unreadable or unfit file or\ntoken"},
     {kExitNoModule, "the module cannot be loaded"},
     {kExitOutput, "the output cannot be written, or memory ran out"},
+    {kExitInvalid, "verify: the token is not valid (a bad signature, an algorithm not\nallowed, expired, not yet valid, or a failed --iss, --sub or --aud)"},
 };
 
 } // namespace jwtgen_host

@@ -13,16 +13,18 @@ namespace jwtgen_host {
 enum class OptionId {
     Alg, Secret, SecretEnv, KeyFile, KeepNewline, SecretIsText, Sub, Iss, Aud, Jti, Exp, Nbf, Iat, NoIat,
     TextClaim, IntClaim, BoolClaim, Json, Dump, Module, Help, Version, DecodeJson,
+    VerifyAlg, VerifyKeyFile, ExpectIss, ExpectSub, ExpectAud, Leeway, Now, Quiet,
 };
 
 // The actions that take an option, as bits of OptionSpec::actions.
 enum OptionScope : unsigned {
     kScopeGenerate = 1u << 0,  // jwtgen [OPTION]...
     kScopeDecode = 1u << 1,    // jwtgen decode
+    kScopeVerify = 1u << 2,    // jwtgen verify
 };
 
 // Where --help lists an option; the sections are printed in this order.
-enum class OptionSection { Signing, RegisteredClaims, CustomClaims, Output, Decode };
+enum class OptionSection { Signing, RegisteredClaims, CustomClaims, Output, Decode, Verify };
 
 struct OptionSpec {
     const char* name;    // "--alg", "-P"

@@ -1134,7 +1134,9 @@ std::vector<std::string> Completions(const std::vector<std::string>& words)
 
 TEST(JwtgenDocs, BashCompletionOffersTheOptions)
 {
-    const std::vector<std::string> all = Completions({"jwtgen", ""});
+    std::vector<std::string> all = Completions({"jwtgen", ""});
+    for (const std::string& option : Completions({"jwtgen", "verify", ""}))
+        all.push_back(option);
     for (const std::string& option : HelpOptions())
         EXPECT_NE(std::find(all.begin(), all.end(), option), all.end()) << option;
     EXPECT_NE(std::find(all.begin(), all.end(), "decode"), all.end());
