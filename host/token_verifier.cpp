@@ -86,8 +86,8 @@ Verdict VerifyParsedToken(const ParsedToken& token, const VerifyRequest& request
     std::string* reason)
 {
     const Algorithm* algorithm = nullptr;
-    if (!HeaderAlgorithm(token, request, &algorithm, reason) || !NoCriticalExtensions(token, reason)
-        || !NoDuplicates(token, reason))
+    if (!NoDuplicates(token, reason) || !HeaderAlgorithm(token, request, &algorithm, reason)
+        || !NoCriticalExtensions(token, reason))
         return Verdict::Invalid;
     if (algorithm->key == KeyKind::None) {
         if (!token.signature.empty()) {

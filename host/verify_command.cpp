@@ -74,7 +74,8 @@ bool LoadVerifyKey(const Options& options, VerifyKey* key, std::string* error)
         size = file.size();
     }
     const KeyTextKind kind = options.secretIsText ? KeyTextKind::Secret : ClassifyKeyText(text, size);
-    if (kind == KeyTextKind::Pem && options.keySource == KeySource::File)
+    const bool publicKeyWanted = ListsKind(options, KeyKind::Rsa) || ListsKind(options, KeyKind::Ec);
+    if (kind == KeyTextKind::Pem && options.keySource == KeySource::File && publicKeyWanted)
         return ReadPublicKey(text, size, key, error) ? true : (*error = KeyOption(options) + ": " + *error, false);
     if (kind != KeyTextKind::Secret) {
         // Never quoted: the text may be a secret after all.
