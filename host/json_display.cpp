@@ -44,10 +44,11 @@ public:
         : m_text(text), m_size(size), m_display(display) {}
 
     bool Value(int depth);
+    // Jansson ends its input at a NUL byte as at the end of the buffer.
     bool AtEnd()
     {
         SkipSpace();
-        return m_at == m_size;
+        return m_at == m_size || m_text[m_at] == '\0';
     }
 
 private:
