@@ -12,16 +12,6 @@ namespace {
 // Every double has a form of at most 17 significant digits that reads back.
 constexpr int kMaxRealDigits = 17;
 
-std::string Dump(const json_t* value, size_t flags)
-{
-    char* text = json_dumps(value, flags | JSON_ENCODE_ANY);
-    if (text == nullptr)
-        throw std::bad_alloc();
-    std::string out(text);
-    free(text);
-    return out;
-}
-
 // json_dumps's form of a real at digits significant digits; Jansson, not
 // printf, so that the decimal point is a point in every locale.
 std::string RealAt(double value, int digits)
@@ -29,7 +19,7 @@ std::string RealAt(double value, int digits)
     JsonValue real(json_real(value));
     if (!real)
         throw std::bad_alloc();
-    return Dump(real.get(), JSON_REAL_PRECISION(digits));
+    return DumpJson(real.get(), JSON_REAL_PRECISION(digits));
 }
 
 bool ReadsBackAs(const std::string& text, double value)
@@ -69,8 +59,7 @@ private:
     }
     bool String(std::string* shown);
     bool Number(std::string* shown);
-    bool Object(int depth);
-    bool Array(int depth);
+    bool Container(int depth, bool object);
     void NewLine(int depth)
     {
         m_display->text += '\n';
@@ -81,7 +70,6 @@ private:
     size_t m_size;
     size_t m_at = 0;
     JsonDisplay* m_display;
-    std::string m_lastNumber;
 };
 
 bool Printer::String(std::string* shown)
@@ -100,7 +88,7 @@ bool Printer::String(std::string* shown)
     JsonValue value(json_loadb(m_text + start, m_at - start, JSON_DECODE_ANY, nullptr));
     if (!value || !json_is_string(value.get()))
         return false;
-    *shown = Dump(value.get(), 0);
+    *shown = DumpJson(value.get(), 0);
     return true;
 }
 
@@ -108,7 +96,7 @@ bool Printer::Number(std::string* shown)
 {
     const size_t start = m_at;
     bool real = false;
-    while (m_at < m_size && strchr("+-0123456789.eE", m_text[m_at]) != nullptr) {
+    while (m_at < m_size && m_text[m_at] != '\0' && strchr("+-0123456789.eE", m_text[m_at]) != nullptr) {
         real = real || m_text[m_at] == '.' || m_text[m_at] == 'e' || m_text[m_at] == 'E';
         ++m_at;
     }
@@ -126,59 +114,41 @@ bool Printer::Number(std::string* shown)
     return true;
 }
 
-bool Printer::Object(int depth)
+// An object's members or an array's elements, after the opening bracket.
+bool Printer::Container(int depth, bool object)
 {
-    m_display->text += '{';
-    if (Take('}')) {
-        m_display->text += '}';
+    const char close = object ? '}' : ']';
+    m_display->text += object ? '{' : '[';
+    if (Take(close)) {
+        m_display->text += close;
         return true;
     }
     std::set<std::string> names;
     do {
+        NewLine(depth + 1);
         std::string name;
-        if (!String(&name) || !Take(':'))
-            return false;
-        if (!names.insert(name).second)
-            m_display->duplicates.push_back(name);
-        NewLine(depth + 1);
-        m_display->text += name + ": ";
-        m_lastNumber.clear();
+        if (object) {
+            if (!String(&name) || !Take(':'))
+                return false;
+            if (!names.insert(name).second)
+                m_display->duplicates.push_back(name);
+            m_display->text += name + ": ";
+        }
+        SkipSpace();
+        const bool number = m_at < m_size && (m_text[m_at] == '-' || (m_text[m_at] >= '0' && m_text[m_at] <= '9'));
+        const size_t shownFrom = m_display->text.size();
         if (!Value(depth + 1))
             return false;
-        if (depth == 0 && !m_lastNumber.empty())
-            m_display->topNumbers.emplace_back(name.substr(1, name.size() - 2), m_lastNumber);
-        if (Take(','))
-            m_display->text += ',';
-        else
+        if (object && depth == 0 && number)
+            m_display->topNumbers.emplace_back(name.substr(1, name.size() - 2), m_display->text.substr(shownFrom));
+        if (!Take(','))
             break;
+        m_display->text += ',';
     } while (true);
-    if (!Take('}'))
+    if (!Take(close))
         return false;
     NewLine(depth);
-    m_display->text += '}';
-    return true;
-}
-
-bool Printer::Array(int depth)
-{
-    m_display->text += '[';
-    if (Take(']')) {
-        m_display->text += ']';
-        return true;
-    }
-    do {
-        NewLine(depth + 1);
-        if (!Value(depth + 1))
-            return false;
-        if (Take(','))
-            m_display->text += ',';
-        else
-            break;
-    } while (true);
-    if (!Take(']'))
-        return false;
-    NewLine(depth);
-    m_display->text += ']';
+    m_display->text += close;
     return true;
 }
 
@@ -188,13 +158,9 @@ bool Printer::Value(int depth)
     if (m_at >= m_size)
         return false;
     const char c = m_text[m_at];
-    if (c == '{') {
+    if (c == '{' || c == '[') {
         ++m_at;
-        return Object(depth);
-    }
-    if (c == '[') {
-        ++m_at;
-        return Array(depth);
+        return Container(depth, c == '{');
     }
     std::string shown;
     if (c == '"') {
@@ -203,7 +169,6 @@ bool Printer::Value(int depth)
     } else if (c == '-' || (c >= '0' && c <= '9')) {
         if (!Number(&shown))
             return false;
-        m_lastNumber = shown;
     } else {
         for (const char* literal : {"true", "false", "null"}) {
             const size_t length = strlen(literal);
@@ -221,6 +186,16 @@ bool Printer::Value(int depth)
 }
 
 } // namespace
+
+std::string DumpJson(const json_t* value, size_t flags)
+{
+    char* text = json_dumps(value, flags | JSON_ENCODE_ANY);
+    if (text == nullptr)
+        throw std::bad_alloc();
+    std::string out(text);
+    free(text);
+    return out;
+}
 
 std::string ShortestReal(double value)
 {

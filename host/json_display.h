@@ -34,6 +34,10 @@ struct JsonDisplay {
 // depth levels of two spaces. False only for text that is not such a value.
 bool DisplayJson(const char* text, size_t size, int depth, JsonDisplay* display);
 
+// json_dumps of value with flags (and JSON_ENCODE_ANY); throws
+// std::bad_alloc when memory runs out.
+std::string DumpJson(const json_t* value, size_t flags);
+
 // A real in the fewest significant digits that read back as the same
 // double, written as json_dumps writes reals ("1500000000.0", "0.1",
 // "1e-05").

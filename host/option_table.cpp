@@ -1,5 +1,7 @@
 #include "host/option_table.h"
 
+#include "host/option_values.h"
+
 namespace jwtgen_host {
 namespace {
 
@@ -133,6 +135,24 @@ const OptionSpec* FindOption(unsigned scope, const std::string& name)
             return &spec;
     }
     return nullptr;
+}
+
+const OptionSpec* TakeOption(int argc, char** argv, int* i, unsigned scope, std::string* option, const char** value,
+    std::string* error)
+{
+    *option = OptionName(argv[*i], value);
+    const OptionSpec* info = FindOption(scope, *option);
+    if (info == nullptr) {
+        *error = "unknown option " + *option + "; see jwtgen --help";
+        return nullptr;
+    }
+    if (info->value != nullptr)
+        return TakeValue(argc, argv, i, *option, value, error) ? info : nullptr;
+    if (*value != nullptr) {
+        *error = *option + " takes no value; see jwtgen --help";
+        return nullptr;
+    }
+    return info;
 }
 
 } // namespace jwtgen_host

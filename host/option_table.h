@@ -50,6 +50,14 @@ const OptionSectionSpec* OptionSections(size_t* count);
 // The row of an option that scope takes, by name or alias; nullptr for none.
 const OptionSpec* FindOption(unsigned scope, const std::string& name);
 
+// The option argv[*i] names, as scope takes it, with *option its name as
+// written and *value its value (after "=", or the next argument, *i moved
+// on to it) or null for a switch. Null with *error for an option scope
+// does not take, or a value missing or given to a switch; *error quotes
+// only the option's name, never a value.
+const OptionSpec* TakeOption(int argc, char** argv, int* i, unsigned scope, std::string* option, const char** value,
+    std::string* error);
+
 } // namespace jwtgen_host
 
 #endif

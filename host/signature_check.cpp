@@ -12,8 +12,6 @@
 #include <openssl/evp.h>
 #include <openssl/rsa.h>
 
-#include <jwtgen/jwtgen.h>
-
 namespace jwtgen_host {
 namespace {
 
@@ -30,14 +28,6 @@ struct FreeEcdsaSignature {
     void operator()(ECDSA_SIG* signature) const { ECDSA_SIG_free(signature); }
 };
 
-// "SHA256" of HS256, RS256 and ES256, and so on.
-const char* DigestOf(const Algorithm& algorithm)
-{
-    const size_t length = strlen(algorithm.name);
-    const char* bits = algorithm.name + (length >= 3 ? length - 3 : 0);
-    return strcmp(bits, "256") == 0 ? "SHA256" : strcmp(bits, "384") == 0 ? "SHA384" : "SHA512";
-}
-
 const unsigned char* Bytes(const std::string& text) { return reinterpret_cast<const unsigned char*>(text.data()); }
 
 SignatureCheck CheckHmac(const Algorithm& algorithm, const VerifyKey& key, const std::string& input,
@@ -48,7 +38,7 @@ SignatureCheck CheckHmac(const Algorithm& algorithm, const VerifyKey& key, const
     if (!context)
         return SignatureCheck::Failed;
     char digest[16];
-    strcpy(digest, DigestOf(algorithm));
+    strcpy(digest, algorithm.digest);
     const OSSL_PARAM params[] = {
         OSSL_PARAM_construct_utf8_string(OSSL_MAC_PARAM_DIGEST, digest, 0),
         OSSL_PARAM_construct_end(),
@@ -112,7 +102,7 @@ SignatureCheck CheckPublicKey(const Algorithm& algorithm, const VerifyKey& key, 
     std::unique_ptr<EVP_MD_CTX, FreeDigestContext> context(EVP_MD_CTX_new());
     EVP_PKEY_CTX* keyContext = nullptr;
     if (!context
-        || EVP_DigestVerifyInit_ex(context.get(), &keyContext, DigestOf(algorithm), nullptr, nullptr,
+        || EVP_DigestVerifyInit_ex(context.get(), &keyContext, algorithm.digest, nullptr, nullptr,
                key.publicKey.get(), nullptr) != 1
         || (key.kind == KeyKind::Rsa && EVP_PKEY_CTX_set_rsa_padding(keyContext, RSA_PKCS1_PADDING) != 1))
         return SignatureCheck::Failed;

@@ -1,7 +1,5 @@
 #include "host/token_decoder.h"
 
-#include <stdlib.h>
-
 #include <string.h>
 
 #include <new>
@@ -45,16 +43,6 @@ std::vector<std::string> Split(const std::string& text, const char* separators, 
     }
 }
 
-std::string Dump(const json_t* value, size_t flags)
-{
-    char* text = json_dumps(value, flags | JSON_ENCODE_ANY);
-    if (text == nullptr)
-        throw std::bad_alloc();
-    std::string out(text);
-    free(text);
-    return out;
-}
-
 // Jansson reads integers as 64 bits: a token with a longer one is read
 // again with every number a real, which is all that a time or a check
 // needs of it; what is shown keeps the number as written. Duplicate
@@ -87,7 +75,7 @@ bool ParsePart(const std::string& encoded, const char* name, bool isHeader, Pars
         // fuzzer stops when they do).
         if (!DisplayJson(bytes.data(), bytes.size(), 0, shown)) {
             *shown = JsonDisplay();
-            shown->text = Dump(value.get(), JSON_INDENT(2));
+            shown->text = DumpJson(value.get(), JSON_INDENT(2));
         }
         (isHeader ? parsed->header : parsed->payload) = std::move(value);
         if (!isHeader)
@@ -105,7 +93,7 @@ bool ParsePart(const std::string& encoded, const char* name, bool isHeader, Pars
     if (!text)
         throw std::bad_alloc();
     *shown = JsonDisplay();
-    shown->text = Dump(text.get(), 0);
+    shown->text = DumpJson(text.get(), 0);
     parsed->payloadBytes = std::move(bytes);
     return true;
 }

@@ -10,8 +10,6 @@
 #include <openssl/pem.h>
 #include <openssl/x509.h>
 
-#include <jwtgen/jwtgen.h>
-
 namespace jwtgen_host {
 namespace {
 
@@ -52,18 +50,6 @@ std::string CurveOf(EVP_PKEY* key)
             return name.curve;
     }
     return std::string(group, length);
-}
-
-const char* CurveFor(const Algorithm& algorithm)
-{
-    switch (algorithm.code) {
-    case JWT::JWT_ALGORITHM_ES256:
-        return "P-256";
-    case JWT::JWT_ALGORITHM_ES384:
-        return "P-384";
-    default:
-        return "P-521";
-    }
 }
 
 EVP_PKEY* DecodeKeyBlock(std::string_view block)
@@ -174,8 +160,8 @@ bool KeyFits(const Algorithm& algorithm, const VerifyKey& key, std::string* why)
         *why = "the key is " + DescribeKey(key) + ", too short to trust; " + wants + "at least 2048 bits";
         return false;
     }
-    if (key.kind == KeyKind::Ec && key.curve != CurveFor(algorithm)) {
-        *why = "the key is " + DescribeKey(key) + "; " + wants + "a key on " + CurveFor(algorithm);
+    if (key.kind == KeyKind::Ec && key.curve != algorithm.curve) {
+        *why = "the key is " + DescribeKey(key) + "; " + wants + "a key on " + algorithm.curve;
         return false;
     }
     return true;

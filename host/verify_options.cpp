@@ -227,21 +227,11 @@ bool ParseVerifyOptions(int argc, char** argv, int64_t now, Options* options, st
             continue;
         }
         if (!operands && LooksLikeOption(argument)) {
+            std::string option;
             const char* value = nullptr;
-            const std::string option = OptionName(argument, &value);
-            // Only the name is quoted: a mistyped --secret=TEXT must not show TEXT.
-            const OptionSpec* info = FindOption(kScopeVerify, option);
+            const OptionSpec* info = TakeOption(argc, argv, &i, kScopeVerify, &option, &value, error);
             if (info == nullptr) {
-                *error = "verify: unknown option " + option + "; see jwtgen --help";
-                return false;
-            }
-            if (info->value != nullptr) {
-                if (!TakeValue(argc, argv, &i, option, &value, error)) {
-                    *error = "verify: " + *error;
-                    return false;
-                }
-            } else if (value != nullptr) {
-                *error = "verify: " + option + " takes no value; see jwtgen --help";
+                *error = "verify: " + *error;
                 return false;
             }
             if (!parser.Apply(*info, option, value, error))
