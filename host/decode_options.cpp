@@ -24,7 +24,7 @@ bool ParseDecodeOptions(int argc, char** argv, Options* options, std::string* er
             const std::string option = OptionName(argument, &value);
             const OptionSpec* info = FindOption(kScopeDecode, option);
             if (info == nullptr) {
-                *error = UnknownOptionMessage(kScopeDecode, option);
+                *error = "decode: " + UnknownOptionMessage(kScopeDecode, option);
                 return false;
             }
             if (value != nullptr) {
@@ -48,6 +48,7 @@ bool ParseDecodeOptions(int argc, char** argv, Options* options, std::string* er
             return false;
         }
         tokenSeen = true;
+        options->tokenGiven = true;
         options->token = strcmp(argument, "-") == 0 ? std::string() : std::string(argument);
     }
     return true;

@@ -13,6 +13,9 @@ constexpr int kExitRefused = 1;   // the module refused an operation
 constexpr int kExitUsage = 2;     // a bad option, or a file that cannot be read
 constexpr int kExitNoModule = 3;  // the module cannot be loaded, or gave no generator
 constexpr int kExitOutput = 4;    // the output cannot be written, or memory ran out
+// verify: the token was checked and is not to be trusted: a bad signature, an
+// algorithm --alg does not allow or the key is not for, or a failed claim check.
+constexpr int kExitInvalid = 5;
 
 struct ExitCodeSpec {
     int code;
@@ -21,7 +24,7 @@ struct ExitCodeSpec {
 
 constexpr ExitCodeSpec kExitCodes[] = {
     {kExitOk, "the token, its dump, the decoded token, the help or the version was\n"
-              "printed"},
+              "printed; for verify, the token is valid"},
     {kExitRefused, "the module refused an operation: a key that does not fit the\n"
                    "algorithm (a public, encrypted or damaged key, a certificate, a key\n"
                    "of the wrong type, curve or size), no key, or a claim (given twice,\n"
@@ -35,6 +38,9 @@ constexpr ExitCodeSpec kExitCodes[] = {
     {kExitNoModule, "the module cannot be loaded, is not the jwtgen module, or gives no\n"
                     "generator"},
     {kExitOutput, "the output cannot be written, or memory ran out"},
+    {kExitInvalid, "verify: the token is not valid: a bad signature, an algorithm that\n"
+                   "--alg does not allow or the key is not for, expired, not yet valid,\n"
+                   "or a failed --iss, --sub or --aud"},
 };
 
 } // namespace jwtgen_host

@@ -70,6 +70,7 @@ std::string UsageText()
 {
     return "Usage: jwtgen [OPTION]...           build and sign a token\n"
            "       jwtgen decode [--json] [TOKEN|-]   show a token's header and payload\n"
+           "       jwtgen verify --alg NAME KEY [TOKEN|-]   check a token\n"
            "Try jwtgen --help for the options.\n";
 }
 
@@ -78,8 +79,10 @@ std::string HelpText()
     std::string out =
         "Usage: jwtgen [OPTION]...\n"
         "       jwtgen decode [--json] [--] [TOKEN|-]\n"
+        "       jwtgen verify --alg NAME[,NAME]... [KEY] [OPTION]... [--] [TOKEN|-]\n"
         "Builds a JSON Web Token with the jwtgen module and prints it, or its readable\n"
-        "dump, on standard output. jwtgen decode shows a token's header and payload.\n";
+        "dump, on standard output. jwtgen decode shows a token's header and payload;\n"
+        "jwtgen verify checks its signature and times first.\n";
     size_t count = 0;
     const OptionSectionSpec* sections = OptionSections(&count);
     for (size_t i = 0; i < count; ++i)

@@ -1,5 +1,6 @@
 # bash completion for jwtgen: options, algorithm names, file names where a
-# file is read, and the decode subcommand. It needs bash 4 and nothing else:
+# file is read, and the decode and verify subcommands. It needs bash 4 and
+# nothing else:
 # the bash-completion package loads it on first use when installed, and
 # without that package `source` it (from ~/.bashrc, say).
 #
@@ -54,6 +55,9 @@ _jwtgen_value()
         --exp|--nbf|--iat)
             compgen -W 'now +30s +15m +1h +7d +2w' -- "$value"
             ;;
+        --now)
+            compgen -W 'now +1h +7d -1h' -- "$value"
+            ;;
     esac
 }
 
@@ -63,11 +67,15 @@ _jwtgen_names_file()
     [[ $1 == --key-file || $1 == --module ]]
 }
 
-# Whether option $1 takes a value.
+# Whether option $1 takes a value in subcommand $2 (empty: building a
+# token); --json is a switch of decode and verify.
 _jwtgen_takes_value()
 {
-    case $1 in
-        --alg|--secret-env|--key-file|--secret|--sub|--iss|--aud|--jti|--exp|--nbf|--iat|-P|--int|--bool|--json|--module)
+    case $2:$1 in
+        :--json|*:--alg|*:--secret-env|*:--key-file|*:--secret|*:--sub|*:--iss|*:--aud)
+            return 0
+            ;;
+        :--jti|:--exp|:--nbf|:--iat|:-P|:--int|:--bool|:--module|verify:--leeway|verify:--now)
             return 0
             ;;
     esac
@@ -89,19 +97,25 @@ _jwtgen()
     local -a replies=()
     local reply files=
 
-    if [[ ${words[1]:-} == decode ]]; then
+    local subcommand=
+    [[ $count -gt 1 && ( ${words[1]} == decode || ${words[1]} == verify ) ]] && subcommand=${words[1]}
+
+    if [[ $subcommand == decode ]]; then
         [[ $cur == -* ]] && mapfile -t replies < <(compgen -W '--json --help' -- "$cur")
     elif [[ $cur == --*=* ]]; then
         mapfile -t replies < <(_jwtgen_value "${cur%%=*}" "${cur#*=}")
         replies=("${replies[@]/#/${cur%%=*}=}")
         _jwtgen_names_file "${cur%%=*}" && files=1
-    elif [[ $count -gt 1 ]] && _jwtgen_takes_value "$prev"; then
+    elif [[ $count -gt 1 ]] && _jwtgen_takes_value "$prev" "$subcommand"; then
         mapfile -t replies < <(_jwtgen_value "$prev" "$cur")
         _jwtgen_names_file "$prev" && files=1
+    elif [[ $subcommand == verify ]]; then
+        mapfile -t replies < <(compgen -W '--alg --secret-env --key-file --secret --keep-newline --secret-is-text
+            --iss --sub --aud --leeway --now --json -q --quiet -h --help' -- "$cur")
     else
         local options='--alg --secret-env --key-file --secret --keep-newline --secret-is-text --sub --iss --aud
             --jti --exp --nbf --iat --no-iat -P --int --bool --json --dump --strict --module -h --help --version'
-        [[ $count -eq 1 ]] && options="decode $options"
+        [[ $count -eq 1 ]] && options="decode verify $options"
         mapfile -t replies < <(compgen -W "$options" -- "$cur")
     fi
 

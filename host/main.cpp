@@ -24,6 +24,9 @@
 #include "host/platform.h"
 #include "host/token_builder.h"
 #include "host/token_decoder.h"
+#include "host/token_input.h"
+#include "host/token_output.h"
+#include "host/verify_command.h"
 
 namespace jwtgen_host {
 namespace {
@@ -95,27 +98,14 @@ bool LoadKey(const Options& options, SecretBuffer<JWT::HostChar>* key, std::stri
 
 int Decode(const Options& options)
 {
-    std::string token = options.token;
-    if (token.empty()) {
-        SecretBuffer<char> bytes;
-        ReadProblem problem;
-        const ReadStatus status = ReadTextFile("-", &bytes, &problem);
-        if (status == ReadStatus::NoMemory)
-            NoMemory();
-        if (status != ReadStatus::Ok)
-            return Fail(kExitUsage, "decode: " + DescribeReadProblem("token", "-", status, problem));
-        token.assign(bytes.data(), bytes.size());
-    }
-    DecodedToken decoded;
+    std::string token;
     std::string error;
+    if (!ReadTokenInput(options, "decode", &token, &error))
+        return Fail(kExitUsage, error);
+    DecodedToken decoded;
     if (!DecodeToken(token, options.decodeJson, &decoded, &error))
         return Fail(kExitUsage, error);
-    fwrite(decoded.text.data(), 1, decoded.text.size(), stdout);
-    if (fflush(stdout) != 0 || ferror(stdout))
-        return Fail(kExitOutput, std::string("cannot write to standard output: ") + strerror(errno));
-    if (!decoded.note.empty())
-        fprintf(stderr, "%s\n", decoded.note.c_str());
-    return kExitOk;
+    return WriteDecodedToken(decoded, "decode", &error) ? kExitOk : Fail(kExitOutput, error);
 }
 
 struct DestroyGenerator {
@@ -185,6 +175,8 @@ int Run(int argc, char** argv)
     }
     if (options.action == Action::Decode)
         return Decode(options);
+    if (options.action == Action::Verify)
+        return RunVerify(options);
     return Generate(&options);
 }
 

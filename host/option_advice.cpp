@@ -23,8 +23,8 @@ const struct {
     {"generate", kBuildsWithoutSubcommand},
     {"create", kBuildsWithoutSubcommand},
     {"new", kBuildsWithoutSubcommand},
-    {"verify", "%s is no subcommand of this jwtgen, which checks no signatures; jwtgen decode shows a token "
-        "without checking it"},
+    {"validate", "%s is no subcommand: a token is checked with jwtgen verify --alg NAME and a key; see jwtgen --help"},
+    {"check", "%s is no subcommand: a token is checked with jwtgen verify --alg NAME and a key; see jwtgen --help"},
     {"help", "%s is no subcommand; see jwtgen --help"},
     {"version", "%s is no subcommand; see jwtgen --version"},
 };
@@ -51,15 +51,14 @@ std::string Fill(const char* pattern, const char* word)
 
 std::string UnknownOptionMessage(unsigned scope, const std::string& name)
 {
-    const std::string where = (scope & kScopeDecode) != 0 ? "decode: " : "";
     if (IsHeaderParameter(name))
-        return where + "unknown option " + name + ": the module writes a fixed header, \"typ\" and \"alg\" "
-            "only, so a token from jwtgen carries no \"" + name.substr(2) + "\"; see jwtgen --help";
+        return "unknown option " + name + ": the module writes a fixed header, \"typ\" and \"alg\" only, so a "
+            "token from jwtgen carries no \"" + name.substr(2) + "\"; see jwtgen --help";
     const OptionSpec* meant = ClosestOption(scope, name);
     if (meant != nullptr)
-        return where + "unknown option " + name + "; did you mean " + meant->name + "? See jwtgen --help";
-    if ((scope & kScopeDecode) != 0)
-        return where + "unknown option " + name + "; decode takes --json and a token, see jwtgen --help";
+        return "unknown option " + name + "; did you mean " + meant->name + "? See jwtgen --help";
+    if (scope == kScopeDecode)
+        return "unknown option " + name + "; decode takes --json and a token, see jwtgen --help";
     return "unknown option " + name + "; see jwtgen --help";
 }
 

@@ -7,9 +7,9 @@
 
 namespace jwtgen_host {
 
-// For an option name that scope (OptionScope bits) does not take, such as
-// "--subject" or "--kid": the whole message, naming only the option, never
-// a value that followed it.
+// For an option name that scope (one OptionScope) does not take, such as
+// "--subject" or "--kid": the message, which the caller may prefix with its
+// subcommand, naming only the option, never a value that followed it.
 std::string UnknownOptionMessage(unsigned scope, const std::string& name);
 
 // For argument (argv[index]) that is no option: the subcommand a user of

@@ -6,11 +6,15 @@
 #include <algorithm>
 #include <vector>
 
+#include "host/option_advice.h"
+#include "host/option_values.h"
+
 namespace jwtgen_host {
 namespace {
 
 constexpr unsigned kGenerate = kScopeGenerate;
 constexpr unsigned kDecode = kScopeDecode;
+constexpr unsigned kVerify = kScopeVerify;
 using S = OptionSection;
 
 const OptionSpec kOptions[] = {
@@ -19,20 +23,20 @@ const OptionSpec kOptions[] = {
         "ES384 or ES512, in any case. Without --alg the token\n"
         "is signed with HS256, which needs a key; an unsigned\n"
         "token only with --alg none."},
-    {"--secret-env", nullptr, OptionId::SecretEnv, "NAME", kGenerate, S::Signing,
+    {"--secret-env", nullptr, OptionId::SecretEnv, "NAME", kGenerate | kVerify, S::Signing,
         "the HMAC secret from the environment variable NAME:\n"
         "in neither the command line nor a file"},
     {"--key-file", nullptr, OptionId::KeyFile, "PATH", kGenerate, S::Signing,
         "a PEM private key for RS*/ES*, or a file holding the\n"
         "HMAC secret, read as UTF-8; - reads standard input"},
-    {"--secret", nullptr, OptionId::Secret, "TEXT", kGenerate, S::Signing,
+    {"--secret", nullptr, OptionId::Secret, "TEXT", kGenerate | kVerify, S::Signing,
         "the HMAC secret (other users may see a command line;\n"
         "prefer --secret-env or --key-file)"},
-    {"--keep-newline", nullptr, OptionId::KeepNewline, nullptr, kGenerate, S::Signing,
+    {"--keep-newline", nullptr, OptionId::KeepNewline, nullptr, kGenerate | kVerify, S::Signing,
         "keep a trailing newline of an HMAC secret file as part\n"
         "of the secret (by default one trailing \\n or \\r\\n is\n"
         "dropped)"},
-    {"--secret-is-text", nullptr, OptionId::SecretIsText, nullptr, kGenerate, S::Signing,
+    {"--secret-is-text", nullptr, OptionId::SecretIsText, nullptr, kGenerate | kVerify, S::Signing,
         "take a key text that is a PEM block or a JWK as the\n"
         "HMAC secret all the same; without it such a secret\n"
         "for HS* is refused, as the mistake it mostly is"},
@@ -65,13 +69,33 @@ const OptionSpec kOptions[] = {
         "a warning"},
     {"--module", nullptr, OptionId::Module, "PATH", kGenerate, S::Output,
         "load this module instead of the one beside the command"},
-    {"--help", "-h", OptionId::Help, nullptr, kGenerate | kDecode, S::Output, "print this help"},
+    {"--help", "-h", OptionId::Help, nullptr, kGenerate | kDecode | kVerify, S::Output, "print this help"},
     {"--version", nullptr, OptionId::Version, nullptr, kGenerate, S::Output, "print the version"},
 
     // decode's --json is a switch, not a claims option.
-    {"--json", nullptr, OptionId::DecodeJson, nullptr, kDecode, S::Decode,
+    {"--json", nullptr, OptionId::DecodeJson, nullptr, kDecode | kVerify, S::Decode,
         "print one JSON document {\"header\":...,\"payload\":...}\n"
         "instead"},
+
+    {"--alg", nullptr, OptionId::VerifyAlg, "NAME[,NAME]...", kVerify, S::Verify,
+        "the algorithms to accept (required): the header's\n"
+        "\"alg\" must be one of them; none only when listed"},
+    {"--key-file", nullptr, OptionId::VerifyKeyFile, "PATH", kVerify, S::Verify,
+        "a PEM public key, certificate or private key for\n"
+        "RS*/ES*, or a file holding the HMAC secret; - reads\n"
+        "standard input"},
+    {"--iss", nullptr, OptionId::ExpectIss, "TEXT", kVerify, S::Verify, "require \"iss\" to be TEXT"},
+    {"--sub", nullptr, OptionId::ExpectSub, "TEXT", kVerify, S::Verify, "require \"sub\" to be TEXT"},
+    {"--aud", nullptr, OptionId::ExpectAud, "TEXT", kVerify, S::Verify,
+        "require \"aud\" to be TEXT or an array holding it"},
+    {"--leeway", nullptr, OptionId::Leeway, "SECONDS", kVerify, S::Verify,
+        "forgive this much clock skew in \"exp\" and \"nbf\"\n"
+        "(30, 30s, 5m; by default 0)"},
+    {"--now", nullptr, OptionId::Now, "TIME", kVerify, S::Verify,
+        "check the times against TIME (epoch seconds, or now\n"
+        "with an offset) instead of the clock"},
+    {"--quiet", "-q", OptionId::Quiet, nullptr, kVerify, S::Verify,
+        "print nothing; the exit status tells"},
 };
 
 const OptionSectionSpec kSections[] = {
@@ -91,6 +115,11 @@ const OptionSectionSpec kSections[] = {
         "Prints the header and payload of a compact token (from standard input when\n"
         "TOKEN is - or absent) as indented JSON, with its times also as UTC dates.\n"
         "The signature is not checked."},
+    {S::Verify, "jwtgen verify --alg NAME[,NAME]... [KEY] [OPTION]... [--] [TOKEN|-]:",
+        "Checks a token's signature with the key (--secret, --secret-env or\n"
+        "--key-file) and its \"exp\" and \"nbf\", then prints it as decode does. The\n"
+        "header's \"alg\" is never trusted alone: it must be listed, and fit the key.\n"
+        "A token that is not valid exits 5 (see the exit status below)."},
 };
 
 bool SameIgnoringCase(const std::string& a, const std::string& b)
@@ -188,6 +217,24 @@ const OptionSpec* ClosestOption(unsigned scope, const std::string& name)
     if (extensions == 1)
         return onlyExtension;
     return nearest;
+}
+
+const OptionSpec* TakeOption(int argc, char** argv, int* i, unsigned scope, std::string* option, const char** value,
+    std::string* error)
+{
+    *option = OptionName(argv[*i], value);
+    const OptionSpec* info = FindOption(scope, *option);
+    if (info == nullptr) {
+        *error = UnknownOptionMessage(scope, *option);
+        return nullptr;
+    }
+    if (info->value != nullptr)
+        return TakeValue(argc, argv, i, *option, value, error) ? info : nullptr;
+    if (*value != nullptr) {
+        *error = *option + " takes no value; see jwtgen --help";
+        return nullptr;
+    }
+    return info;
 }
 
 } // namespace jwtgen_host

@@ -13,16 +13,18 @@ namespace jwtgen_host {
 enum class OptionId {
     Alg, Secret, SecretEnv, KeyFile, KeepNewline, SecretIsText, Sub, Iss, Aud, Jti, Exp, Nbf, Iat, NoIat,
     TextClaim, IntClaim, BoolClaim, Json, Dump, Strict, Module, Help, Version, DecodeJson,
+    VerifyAlg, VerifyKeyFile, ExpectIss, ExpectSub, ExpectAud, Leeway, Now, Quiet,
 };
 
 // The actions that take an option, as bits of OptionSpec::actions.
 enum OptionScope : unsigned {
     kScopeGenerate = 1u << 0,  // jwtgen [OPTION]...
     kScopeDecode = 1u << 1,    // jwtgen decode
+    kScopeVerify = 1u << 2,    // jwtgen verify
 };
 
 // Where --help lists an option; the sections are printed in this order.
-enum class OptionSection { Signing, RegisteredClaims, CustomClaims, Output, Decode };
+enum class OptionSection { Signing, RegisteredClaims, CustomClaims, Output, Decode, Verify };
 
 struct OptionSpec {
     const char* name;    // "--alg", "-P"
@@ -53,6 +55,14 @@ const OptionSpec* FindOption(unsigned scope, const std::string& name);
 // one alone that begins with name (--key: --key-file), or one a slip or
 // two away (--secrte: --secret); nullptr when none is near.
 const OptionSpec* ClosestOption(unsigned scope, const std::string& name);
+
+// The option argv[*i] names, as scope takes it, with *option its name as
+// written and *value its value (after "=", or the next argument, *i moved
+// on to it) or null for a switch. Null with *error for an option scope
+// does not take, or a value missing or given to a switch; *error quotes
+// only the option's name, never a value.
+const OptionSpec* TakeOption(int argc, char** argv, int* i, unsigned scope, std::string* option, const char** value,
+    std::string* error);
 
 } // namespace jwtgen_host
 

@@ -77,4 +77,25 @@ bool SplitAssignment(const std::string& text, std::string* name, std::string* va
 
 bool IsUtf8(const std::string& text) { return JWT::Utf::IsWellFormedUtf8(text.data(), text.size()); }
 
+// Takes the value of an option that needs one: after "=", or the next
+// argument unless that is an option itself.
+bool TakeValue(int argc, char** argv, int* i, const std::string& option, const char** value, std::string* error)
+{
+    if (*value != nullptr)
+        return true;
+    if (*i + 1 >= argc) {
+        *error = option + " needs a value; see jwtgen --help";
+        return false;
+    }
+    if (LooksLikeOption(argv[*i + 1])) {
+        // The next argument is not quoted: it may be --secret=TEXT.
+        *error = option + " needs a value, but the argument after it begins with -, so it is not taken as "
+            "one; give the value, or write " + option + (option.size() == 2 ? "VALUE" : "=VALUE")
+            + " for a value that begins with -";
+        return false;
+    }
+    *value = argv[++*i];
+    return true;
+}
+
 } // namespace jwtgen_host

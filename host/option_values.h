@@ -27,6 +27,11 @@ bool ParseBoolean(const std::string& text, int32_t* value);
 // NAME=VALUE at the first "="; false when there is none.
 bool SplitAssignment(const std::string& text, std::string* name, std::string* value);
 
+// Takes the value of an option that needs one (*value stays set when it
+// followed "="): the next argument, unless that is an option itself. False
+// with *error, which never quotes the next argument.
+bool TakeValue(int argc, char** argv, int* i, const std::string& option, const char** value, std::string* error);
+
 // Whether text is well-formed UTF-8.
 bool IsUtf8(const std::string& text);
 

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "host/decode_options.h"
+#include "host/verify_options.h"
 #include "host/file_reader.h"
 #include "host/command_text.h"
 #include "host/option_advice.h"
@@ -219,6 +220,14 @@ bool Parser::Apply(const OptionSpec& info, const std::string& option, const char
     case OptionId::KeyFile:
         return true;  // taken by Key above
     case OptionId::DecodeJson:
+    case OptionId::VerifyAlg:
+    case OptionId::VerifyKeyFile:
+    case OptionId::ExpectIss:
+    case OptionId::ExpectSub:
+    case OptionId::ExpectAud:
+    case OptionId::Leeway:
+    case OptionId::Now:
+    case OptionId::Quiet:
         return true;  // not in this scope
     case OptionId::KeepNewline:
         m_options->keepNewline = true;
@@ -328,27 +337,6 @@ bool Parser::Finish(std::string* error)
     return true;
 }
 
-// Takes the value of an option that needs one: after "=", or the next
-// argument unless that is an option itself.
-bool TakeValue(int argc, char** argv, int* i, const std::string& option, const char** value, std::string* error)
-{
-    if (*value != nullptr)
-        return true;
-    if (*i + 1 >= argc) {
-        *error = option + " needs a value; see jwtgen --help";
-        return false;
-    }
-    if (LooksLikeOption(argv[*i + 1])) {
-        // The next argument is not quoted: it may be --secret=TEXT.
-        *error = option + " needs a value, but the argument after it begins with -, so it is not taken as "
-            "one; give the value, or write " + option + (option.size() == 2 ? "VALUE" : "=VALUE")
-            + " for a value that begins with -";
-        return false;
-    }
-    *value = argv[++*i];
-    return true;
-}
-
 } // namespace
 
 std::string DescribeKeySource(const Options& options)
@@ -377,6 +365,8 @@ bool ParseOptions(int argc, char** argv, int64_t now, Options* options, std::str
     }
     if (strcmp(argv[1], "decode") == 0)
         return ParseDecodeOptions(argc, argv, options, error);
+    if (strcmp(argv[1], "verify") == 0)
+        return ParseVerifyOptions(argc, argv, now, options, error);
 
     Parser parser(now, options);
     for (int i = 1; i < argc; ++i) {

@@ -9,10 +9,11 @@
 #include <vector>
 
 #include "host/algorithms.h"
+#include "host/claim_check.h"
 
 namespace jwtgen_host {
 
-enum class Action { Generate, Decode, Help, Version, Usage };
+enum class Action { Generate, Decode, Verify, Help, Version, Usage };
 
 enum class ClaimOptionKind {
     Subject,     // --sub TEXT
@@ -63,7 +64,14 @@ struct Options {
 
     // jwtgen decode [--json] [TOKEN|-]; an empty token reads standard input.
     std::string token;
+    bool tokenGiven = false;  // a token or "-": false reads standard input only when it is no terminal
     bool decodeJson = false;
+
+    // jwtgen verify: the algorithms --alg allows, in its order, and what
+    // the claims must meet.
+    std::vector<const Algorithm*> allowed;
+    ClaimExpectations expected;
+    bool quiet = false;
 };
 
 // The option that gave the key, as the user wrote it: "--secret",

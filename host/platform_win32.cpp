@@ -88,6 +88,8 @@ FILE* OpenStandardInput()
     return stdin;
 }
 
+bool StandardInputIsTerminal() { return _isatty(_fileno(stdin)) != 0; }
+
 } // namespace jwtgen_host
 
 // The command line as UTF-16, made UTF-8 like everywhere else.

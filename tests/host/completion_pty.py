@@ -37,6 +37,12 @@ CASES = [
     ("jwtgen --no-i\tX", ["--no-iat", "X"]),
     ("jwtgen dec\tX", ["decode", "X"]),
     ("jwtgen decode --j\tX", ["decode", "--json", "X"]),
+    ("jwtgen ver\tX", ["verify", "X"]),
+    ("jwtgen verify --lee\tX", ["verify", "--leeway", "X"], ["verify", "--leeway=X"]),
+    # zsh offers the next of a comma-separated list.
+    ("jwtgen verify --alg HS2\tX", ["verify", "--alg", "HS256", "X"], ["verify", "--alg", "HS256,X"]),
+    ("jwtgen verify --key-file ke\tX", ["verify", "--key-file", "keys/X"]),
+    ("jwtgen verify --json --q\tX", ["verify", "--json", "--quiet", "X"]),
 ]
 
 MARK = "ARGS:"

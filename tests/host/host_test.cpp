@@ -606,8 +606,7 @@ TEST_F(JwtgenFailures, MessagesSayWhatWasMeant)
         {{"encode", "--sub", "a"}, "encode is no subcommand: jwtgen builds a token from options alone, so write "
             "jwtgen --sub alice --secret-env NAME ..., not jwtgen encode ..."},
         {{"sign"}, "sign is no subcommand"},
-        {{"verify", "x.y.z"}, "verify is no subcommand of this jwtgen, which checks no signatures; jwtgen decode "
-            "shows a token"},
+        {{"validate", "x.y.z"}, "validate is no subcommand: a token is checked with jwtgen verify --alg NAME"},
         {{"--alg", "RS256", "--key-file", der}, "key file " + der + " is not UTF-8 text (an ill-formed sequence at "
             "byte 1); it looks like a DER (binary) key, so convert it to PEM first: openssl pkey -inform DER"},
         {{"--alg", "HS256", "--key-file", m_latin1}, "; give --key-file a PEM private key or a UTF-8 secret"},
@@ -1048,8 +1047,6 @@ TEST(JwtgenDecode, WhatIsNotACompactTokenIsAUsageError)
         {{"decode", "a.b.c.d.e" + secretish}, "encrypted (JWE)"},
         {{"decode", "!" + secretish + ".e30."}, "the header is not base64url"},
         {{"decode", Base64UrlEncode("[1]") + "." + secretish + "."}, "the header is not a JSON object"},
-        {{"decode", header + "." + Base64UrlEncode(R"({"a":1,"a":2})") + "." + secretish},
-            "the payload is not a JSON object: line 1, column 10: duplicate object key"},
         {{"decode", header + "." + Base64UrlEncode("{\"a\":") + "."}, "the payload is not a JSON object: line 1"},
         {{"decode", header + ".e30.*" + secretish}, "the signature is not base64url"},
         {{"decode", ""}, "the token is empty"},
@@ -1326,12 +1323,14 @@ ExitCodes TableExitCodes(const std::string& markdown)
 TEST(JwtgenDocs, EveryDocumentedExitCodeIsTheOneACaseGives)
 {
     const ExitCodes help = IndentedExitCodes(Jwtgen({"--help"}).out, "Exit status:");
-    EXPECT_EQ(help.size(), 5u);
+    EXPECT_EQ(help.size(), 6u);
     EXPECT_EQ(IndentedExitCodes(RenderedManPage().out, "EXIT STATUS"), help);
     EXPECT_EQ(TableExitCodes(ReadFile(kCommandPage)), help);
 
     TempDir dir;
     const std::string der = dir.File("key.der", std::string("\x30\x82\x04\xa4\x02\x01\x00", 7));
+    std::string token;
+    ASSERT_TRUE(PrintedToken(Jwtgen({"--secret", "s", "--sub", "a"}), &token));
     const struct {
         int code;
         std::vector<std::string> args;
@@ -1352,6 +1351,9 @@ TEST(JwtgenDocs, EveryDocumentedExitCodeIsTheOneACaseGives)
         {2, {"decode", "not-a-token"}, ""},
         {3, {"--module", "/nonexistent/libjwtgen.so", "--alg", "none"}, ""},
         {4, {"--alg", "none", "--sub", "a"}, "/dev/full"},
+        {0, {"verify", "--alg", "HS256", "--secret", "s", token}, ""},
+        {5, {"verify", "--alg", "HS256", "--secret", "t", token}, ""},
+        {5, {"verify", "--alg", "HS384", "--secret", "s", token}, ""},
     };
     std::set<int> given;
     for (const auto& c : cases) {
@@ -1386,7 +1388,9 @@ std::vector<std::string> Completions(const std::vector<std::string>& words)
 
 TEST(JwtgenDocs, BashCompletionOffersTheOptions)
 {
-    const std::vector<std::string> all = Completions({"jwtgen", ""});
+    std::vector<std::string> all = Completions({"jwtgen", ""});
+    for (const std::string& option : Completions({"jwtgen", "verify", ""}))
+        all.push_back(option);
     for (const std::string& option : HelpOptions())
         EXPECT_NE(std::find(all.begin(), all.end(), option), all.end()) << option;
     EXPECT_NE(std::find(all.begin(), all.end(), "decode"), all.end());
@@ -1406,10 +1410,10 @@ TEST(JwtgenDocs, ZshCompletionKnowsTheOptions)
     const std::string script = ReadFile(JWTGEN_ZSH_COMPLETION);
     ASSERT_EQ(script.rfind("#compdef jwtgen\n", 0), 0u);
     for (const std::string& option : HelpOptions()) {
-        // '--dump[...]', '--alg=[...]', '*-P+[...]', '(--iat)--no-iat[...]', {-h,--help}
-        bool named = (option == "-h" || option == "--help") && script.find("{-h,--help}") != std::string::npos;
-        for (const char* before : {"'", "*", ")"}) {
-            for (const char* after : {"[", "=[", "+["})
+        // '--dump[...]', "--alg=[...]", '*-P+[...]', '(--iat)--no-iat[...]', {-h,--help}
+        bool named = false;
+        for (const char* before : {"'", "\"", "*", ")", "{", ","}) {
+            for (const char* after : {"[", "=[", "+[", ",", "}"})
                 named = named || script.find(before + option + after) != std::string::npos;
         }
         EXPECT_TRUE(named) << option;

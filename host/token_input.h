@@ -1,0 +1,19 @@
+// The token decode and verify read: the argument, or standard input.
+#ifndef JWTGEN_HOST_TOKEN_INPUT_H
+#define JWTGEN_HOST_TOKEN_INPUT_H
+
+#include <string>
+
+#include "host/options.h"
+
+namespace jwtgen_host {
+
+// The token the options give, or standard input's text for "-" or none.
+// With no token at all on a terminal, where a read would wait unseen,
+// false with *error, a usage hint. False with *error for standard input
+// that cannot be read. *error begins with "command: ".
+bool ReadTokenInput(const Options& options, const char* command, std::string* token, std::string* error);
+
+} // namespace jwtgen_host
+
+#endif
