@@ -2,7 +2,6 @@
 
 #include <string.h>
 
-#include "host/option_advice.h"
 #include "host/option_table.h"
 #include "host/option_values.h"
 
@@ -20,15 +19,11 @@ bool ParseDecodeOptions(int argc, char** argv, Options* options, std::string* er
             continue;
         }
         if (!operands && LooksLikeOption(argument)) {
+            std::string option;
             const char* value = nullptr;
-            const std::string option = OptionName(argument, &value);
-            const OptionSpec* info = FindOption(kScopeDecode, option);
+            const OptionSpec* info = TakeOption(argc, argv, &i, kScopeDecode, &option, &value, error);
             if (info == nullptr) {
-                *error = "decode: " + UnknownOptionMessage(kScopeDecode, option);
-                return false;
-            }
-            if (value != nullptr) {
-                *error = "decode: " + option + " takes no value; see jwtgen --help";
+                *error = "decode: " + *error;
                 return false;
             }
             if (info->id == OptionId::Help) {

@@ -385,22 +385,10 @@ bool ParseOptions(int argc, char** argv, int64_t now, Options* options, std::str
             *error = NotAnOptionMessage(i, argument);
             return false;
         }
+        std::string option;
         const char* value = nullptr;
-        const std::string option = OptionName(argument, &value);
-        // Only the name is quoted: a mistyped --secret=TEXT must not show TEXT.
-        const OptionSpec* info = FindOption(kScopeGenerate, option);
-        if (info == nullptr) {
-            *error = UnknownOptionMessage(kScopeGenerate, option);
-            return false;
-        }
-        if (info->value != nullptr) {
-            if (!TakeValue(argc, argv, &i, option, &value, error))
-                return false;
-        } else if (value != nullptr) {
-            *error = option + " takes no value; see jwtgen --help";
-            return false;
-        }
-        if (!parser.Apply(*info, option, value, error))
+        const OptionSpec* info = TakeOption(argc, argv, &i, kScopeGenerate, &option, &value, error);
+        if (info == nullptr || !parser.Apply(*info, option, value, error))
             return false;
         if (options->action != Action::Generate)
             return true;
