@@ -11,7 +11,6 @@ bool ParseDecodeOptions(int argc, char** argv, Options* options, std::string* er
 {
     options->action = Action::Decode;
     bool operands = false;
-    bool tokenSeen = false;
     for (int i = 2; i < argc; ++i) {
         const char* argument = argv[i];
         if (!operands && strcmp(argument, "--") == 0) {
@@ -33,19 +32,26 @@ bool ParseDecodeOptions(int argc, char** argv, Options* options, std::string* er
             options->decodeJson = true;
             continue;
         }
-        // A token is a credential: it is never quoted either.
-        if (tokenSeen) {
-            *error = "decode takes one token; give one token, or - or nothing for standard input";
+        if (!TakeTokenArgument("decode", argument, options, error))
             return false;
-        }
-        if (argument[0] == '\0') {
-            *error = "decode: the token is empty; give a token, or - or nothing for standard input";
-            return false;
-        }
-        tokenSeen = true;
-        options->tokenGiven = true;
-        options->token = strcmp(argument, "-") == 0 ? std::string() : std::string(argument);
     }
+    return true;
+}
+
+bool TakeTokenArgument(const char* subcommand, const char* argument, Options* options, std::string* error)
+{
+    const std::string name = subcommand;
+    // A token is a credential: it is never quoted either.
+    if (options->tokenGiven) {
+        *error = name + " takes one token; give one token, or - or nothing for standard input";
+        return false;
+    }
+    if (argument[0] == '\0') {
+        *error = name + ": the token is empty; give a token, or - or nothing for standard input";
+        return false;
+    }
+    options->tokenGiven = true;
+    options->token = strcmp(argument, "-") == 0 ? std::string() : std::string(argument);
     return true;
 }
 
