@@ -17,11 +17,6 @@ namespace jwtgen_host {
 using JWT::HostChar;
 using HostString = std::basic_string<HostChar>;
 
-// True when bytes[0, size) is well-formed UTF-8 (no overlong forms, no
-// surrogates, nothing above U+10FFFF); *units receives the number of UTF-16
-// code units it takes.
-bool MeasureUtf8(const char* bytes, size_t size, size_t* units);
-
 // Host text of well-formed UTF-8; false for anything else.
 bool Utf8ToHost(const std::string& utf8, HostString* host);
 

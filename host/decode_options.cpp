@@ -2,6 +2,7 @@
 
 #include <string.h>
 
+#include "host/option_advice.h"
 #include "host/option_table.h"
 #include "host/option_values.h"
 
@@ -23,8 +24,7 @@ bool ParseDecodeOptions(int argc, char** argv, Options* options, std::string* er
             const std::string option = OptionName(argument, &value);
             const OptionSpec* info = FindOption(kScopeDecode, option);
             if (info == nullptr) {
-                *error = "decode: unknown option " + option + "; decode takes --json and a token, see "
-                    "jwtgen --help";
+                *error = UnknownOptionMessage(kScopeDecode, option);
                 return false;
             }
             if (value != nullptr) {

@@ -1,5 +1,8 @@
 // What the command's exit status tells a script: the one table that --help
 // prints and that the man page and doc/command.md are held to by a test.
+// The rule: 2 when the command itself refuses what it was given; 1 when the
+// module refuses an operation, an unfit key among them (the command then
+// reads the key only to say why).
 #ifndef JWTGEN_HOST_EXIT_CODES_H
 #define JWTGEN_HOST_EXIT_CODES_H
 
@@ -20,10 +23,20 @@ struct ExitCodeSpec {
 };
 
 constexpr ExitCodeSpec kExitCodes[] = {
-    {kExitOk, "printed"},
-    {kExitRefused, "the module refused an operation"},
-    {kExitUsage, "usage error: a bad option or value, an unreadable or unfit file or\ntoken"},
-    {kExitNoModule, "the module cannot be loaded"},
+    {kExitOk, "the token, its dump, the decoded token, the help or the version was\n"
+              "printed"},
+    {kExitRefused, "the module refused an operation: a key that does not fit the\n"
+                   "algorithm (a public, encrypted or damaged key, a certificate, a key\n"
+                   "of the wrong type, curve or size), no key, or a claim (given twice,\n"
+                   "or text the code page cannot hold); the message ends with the\n"
+                   "operation and its status"},
+    {kExitUsage, "usage error, refused by the command itself: no arguments, a bad\n"
+                 "option or value, a file or token that cannot be read or is not text\n"
+                 "(a DER key among them), claims that are not one JSON object, a PEM\n"
+                 "block or JWK given as an HMAC secret, or with --strict a token no\n"
+                 "verifier takes"},
+    {kExitNoModule, "the module cannot be loaded, is not the jwtgen module, or gives no\n"
+                    "generator"},
     {kExitOutput, "the output cannot be written, or memory ran out"},
     {kExitInvalid, "verify: the token is not valid (a bad signature, an algorithm not\nallowed, expired, not yet valid, or a failed --iss, --sub or --aud)"},
 };

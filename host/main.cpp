@@ -12,6 +12,7 @@
 #include <jwtgen/jwtgen.h>
 
 #include "host/claims_json.h"
+#include "host/dead_token.h"
 #include "host/exit_codes.h"
 #include "host/file_reader.h"
 #include "host/help_text.h"
@@ -147,6 +148,12 @@ int Generate(Options* options)
     }
     generator.reset();
     key.Clear();
+    const std::string dead = DeadTokenProblem(text, options->dump, options->now);
+    if (!dead.empty()) {
+        if (options->strict)
+            return Fail(kExitUsage, dead + " (--strict)");
+        fprintf(stderr, "jwtgen: warning: %s (printed all the same; --strict refuses it)\n", dead.c_str());
+    }
     return WriteLine(text);
 }
 

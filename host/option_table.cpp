@@ -1,5 +1,12 @@
 #include "host/option_table.h"
 
+#include <ctype.h>
+#include <string.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "host/option_advice.h"
 #include "host/option_values.h"
 
 namespace jwtgen_host {
@@ -56,6 +63,10 @@ const OptionSpec kOptions[] = {
 
     {"--dump", nullptr, OptionId::Dump, nullptr, kGenerate, S::Output,
         "print the readable header.payload instead of the token"},
+    {"--strict", nullptr, OptionId::Strict, nullptr, kGenerate, S::Output,
+        "refuse a token no verifier takes (expired already, or\n"
+        "\"nbf\" not before \"exp\") rather than print it with\n"
+        "a warning"},
     {"--module", nullptr, OptionId::Module, "PATH", kGenerate, S::Output,
         "load this module instead of the one beside the command"},
     {"--help", "-h", OptionId::Help, nullptr, kGenerate | kDecode | kVerify, S::Output, "print this help"},
@@ -113,6 +124,43 @@ const OptionSectionSpec kSections[] = {
         "failed --iss, --sub or --aud)."},
 };
 
+bool SameIgnoringCase(const std::string& a, const std::string& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (tolower(static_cast<unsigned char>(a[i])) != tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    }
+    return true;
+}
+
+// Edits (insertions, deletions, changes, swaps of neighbours) from a to b.
+size_t EditDistance(const std::string& a, const std::string& b)
+{
+    const size_t columns = b.size() + 1;
+    std::vector<size_t> d((a.size() + 1) * columns);
+    for (size_t i = 0; i <= a.size(); ++i) {
+        for (size_t j = 0; j <= b.size(); ++j) {
+            size_t& cell = d[i * columns + j];
+            if (i == 0 || j == 0) {
+                cell = i + j;
+                continue;
+            }
+            cell = std::min({d[(i - 1) * columns + j] + 1, d[i * columns + j - 1] + 1,
+                d[(i - 1) * columns + j - 1] + (a[i - 1] == b[j - 1] ? 0 : 1)});
+            if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
+                cell = std::min(cell, d[(i - 2) * columns + j - 2] + 1);
+        }
+    }
+    return d.back();
+}
+
+bool StartsWith(const std::string& text, const std::string& head)
+{
+    return text.size() > head.size() && text.compare(0, head.size(), head) == 0;
+}
+
 } // namespace
 
 const OptionSpec* OptionTable(size_t* count)
@@ -137,13 +185,49 @@ const OptionSpec* FindOption(unsigned scope, const std::string& name)
     return nullptr;
 }
 
+const OptionSpec* ClosestOption(unsigned scope, const std::string& name)
+{
+    const OptionSpec* longestHead = nullptr;  // a name that name begins with
+    const OptionSpec* onlyExtension = nullptr;
+    size_t extensions = 0;
+    const OptionSpec* nearest = nullptr;
+    size_t nearestDistance = 3;
+    for (const OptionSpec& spec : kOptions) {
+        if ((spec.scopes & scope) == 0)
+            continue;
+        const std::string option = spec.name;
+        if (SameIgnoringCase(name, option))
+            return &spec;
+        // Only long names: "-P" heads every "-P..." and is found as itself.
+        if (option.size() > 3 && StartsWith(name, option) && isalpha(static_cast<unsigned char>(name[option.size()]))
+            && (longestHead == nullptr || option.size() > strlen(longestHead->name)))
+            longestHead = &spec;
+        if (name.size() > 3 && StartsWith(option, name)) {
+            onlyExtension = &spec;
+            ++extensions;
+        }
+        // One slip in a short name, two in a long one.
+        const size_t distance = EditDistance(name, option);
+        const size_t slips = option.size() > 6 ? 2 : 1;
+        if (option.size() > 4 && distance <= slips && distance < nearestDistance) {
+            nearest = &spec;
+            nearestDistance = distance;
+        }
+    }
+    if (longestHead != nullptr)
+        return longestHead;
+    if (extensions == 1)
+        return onlyExtension;
+    return nearest;
+}
+
 const OptionSpec* TakeOption(int argc, char** argv, int* i, unsigned scope, std::string* option, const char** value,
     std::string* error)
 {
     *option = OptionName(argv[*i], value);
     const OptionSpec* info = FindOption(scope, *option);
     if (info == nullptr) {
-        *error = "unknown option " + *option + "; see jwtgen --help";
+        *error = UnknownOptionMessage(scope, *option);
         return nullptr;
     }
     if (info->value != nullptr)

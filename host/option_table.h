@@ -12,7 +12,7 @@ namespace jwtgen_host {
 
 enum class OptionId {
     Alg, Secret, SecretEnv, KeyFile, KeepNewline, SecretIsText, Sub, Iss, Aud, Jti, Exp, Nbf, Iat, NoIat,
-    TextClaim, IntClaim, BoolClaim, Json, Dump, Module, Help, Version, DecodeJson,
+    TextClaim, IntClaim, BoolClaim, Json, Dump, Strict, Module, Help, Version, DecodeJson,
     VerifyAlg, VerifyKeyFile, ExpectIss, ExpectSub, ExpectAud, Leeway, Now, Quiet,
 };
 
@@ -49,6 +49,12 @@ const OptionSectionSpec* OptionSections(size_t* count);
 
 // The row of an option that scope takes, by name or alias; nullptr for none.
 const OptionSpec* FindOption(unsigned scope, const std::string& name);
+
+// The option of scope that a user who typed name most likely meant: the
+// same in another case, the one name begins with (--subject: --sub), the
+// one alone that begins with name (--key: --key-file), or one a slip or
+// two away (--secrte: --secret); nullptr when none is near.
+const OptionSpec* ClosestOption(unsigned scope, const std::string& name);
 
 // The option argv[*i] names, as scope takes it, with *option its name as
 // written and *value its value (after "=", or the next argument, *i moved

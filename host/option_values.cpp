@@ -4,7 +4,7 @@
 
 #include <limits>
 
-#include "host/command_text.h"
+#include "text/utf.h"
 
 namespace jwtgen_host {
 
@@ -75,11 +75,7 @@ bool SplitAssignment(const std::string& text, std::string* name, std::string* va
     return true;
 }
 
-bool IsUtf8(const std::string& text)
-{
-    size_t units = 0;
-    return MeasureUtf8(text.data(), text.size(), &units);
-}
+bool IsUtf8(const std::string& text) { return JWT::Utf::IsWellFormedUtf8(text.data(), text.size()); }
 
 // Takes the value of an option that needs one: after "=", or the next
 // argument unless that is an option itself.

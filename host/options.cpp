@@ -9,9 +9,11 @@
 #include "host/verify_options.h"
 #include "host/file_reader.h"
 #include "host/command_text.h"
+#include "host/option_advice.h"
 #include "host/option_table.h"
 #include "host/option_values.h"
 #include "host/time_value.h"
+#include "text/utf.h"
 
 namespace jwtgen_host {
 namespace {
@@ -187,8 +189,7 @@ bool Parser::Key(const OptionSpec& info, const std::string& option, const char* 
     }
     // The secret is looked at where it stands: a std::string copy would be
     // freed unwiped.
-    size_t units = 0;
-    if (!MeasureUtf8(secret, strlen(secret), &units)) {
+    if (!JWT::Utf::IsWellFormedUtf8(secret, strlen(secret))) {
         *error = option + ": the secret is not valid UTF-8; the interface takes the key as text, so give "
             "UTF-8 text (for binary key bytes, see jwtgen --help)";
         return false;
@@ -259,6 +260,9 @@ bool Parser::Apply(const OptionSpec& info, const std::string& option, const char
         return Json(option, text, error);
     case OptionId::Dump:
         m_options->dump = true;
+        return true;
+    case OptionId::Strict:
+        m_options->strict = true;
         return true;
     case OptionId::Module:
         if (!Once(&m_moduleSeen, option, error))
@@ -354,6 +358,7 @@ bool ParseOptions(int argc, char** argv, int64_t now, Options* options, std::str
 {
     *options = Options();
     options->algorithm = FindAlgorithm(kDefaultAlgorithm);
+    options->now = now;
     if (argc < 2) {
         options->action = Action::Usage;
         return true;
@@ -377,8 +382,7 @@ bool ParseOptions(int argc, char** argv, int64_t now, Options* options, std::str
         if (argument[0] != '-' || argument[1] == '\0') {
             // Not quoted: a forgotten --secret in front of it would put the
             // secret into the message.
-            *error = "argument " + std::to_string(i) + " is not an option; options begin with - or --, "
-                "see jwtgen --help";
+            *error = NotAnOptionMessage(i, argument);
             return false;
         }
         const char* value = nullptr;
@@ -386,7 +390,7 @@ bool ParseOptions(int argc, char** argv, int64_t now, Options* options, std::str
         // Only the name is quoted: a mistyped --secret=TEXT must not show TEXT.
         const OptionSpec* info = FindOption(kScopeGenerate, option);
         if (info == nullptr) {
-            *error = "unknown option " + option + "; see jwtgen --help";
+            *error = UnknownOptionMessage(kScopeGenerate, option);
             return false;
         }
         if (info->value != nullptr) {

@@ -58,6 +58,8 @@ struct Options {
     bool secretIsText = false;  // a PEM block or JWK may be an HMAC secret
     std::string modulePath;
     bool dump = false;
+    bool strict = false;  // a dead token is an error, not a warning
+    int64_t now = 0;      // the time relative times count from
     std::vector<ClaimOption> claims;
 
     // jwtgen decode [--json] [TOKEN|-]; an empty token reads standard input.

@@ -41,6 +41,9 @@ std::string ClaimAdvice(const ClaimOption& claim, const std::string& name, int32
         if (claim.kind == ClaimOptionKind::Json)
             return std::string("the module refused the claims object, which is sound JSON: either memory ran "
                                "out, or ") + kCodePageAdvice;
+        if (claim.kind == ClaimOptionKind::Audience)
+            return "claim \"aud\" is set already by an earlier option; for several audiences give one array, "
+                   "such as --json '{\"aud\":[\"a\",\"b\"]}'";
         return "claim \"" + name + "\" is set already by an earlier option; give each claim once";
     case JWT::JWT_ERR_INVALID:
         if (name.empty())

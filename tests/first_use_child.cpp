@@ -14,14 +14,13 @@
 #include <unistd.h>
 #endif
 
-#include <atomic>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <openssl/evp.h>
 
 #include "support/module.h"
+#include "support/run_together.h"
 #include "support/verify.h"
 
 namespace jwtgen_test {
@@ -121,25 +120,9 @@ int Run(size_t threadCount)
         keys.push_back({&key, H(ReadTestKey(key.privateFile)), ReadTestKey(key.publicFile)});
     Module::Get();
 
-    // Every thread waits at the gate until all have started, then all go.
-    std::atomic<size_t> waiting{0};
-    std::atomic<bool> go{false};
     std::vector<Signing> results(threadCount);
-    std::vector<std::thread> threads;
-    threads.reserve(threadCount);
-    for (size_t i = 0; i < threadCount; ++i) {
-        threads.emplace_back([&, i] {
-            waiting.fetch_add(1);
-            while (!go.load(std::memory_order_acquire))
-                std::this_thread::yield();
-            results[i] = SignOnce(keys[i % kKeyCount], "thread-" + std::to_string(i));
-        });
-    }
-    while (waiting.load() != threadCount)
-        std::this_thread::yield();
-    go.store(true, std::memory_order_release);
-    for (std::thread& thread : threads)
-        thread.join();
+    RunTogether(threadCount,
+                [&](size_t i) { results[i] = SignOnce(keys[i % kKeyCount], "thread-" + std::to_string(i)); });
 
     size_t failedThreads = 0;
     std::string report;

@@ -77,6 +77,14 @@ const Case kCases[] = {
     {"the least denormal", [] { return json_real(5e-324); }, "4.9406564584124654e-324"},
     {"a real of 17 digits written whole", [] { return json_real(1e16); }, "10000000000000000.0"},
     {"literals", [] { return Parsed("[true,false,null]"); }, "[true,false,null]"},
+    // Jansson keeps only UTF-8, but a value made without its check may hold
+    // anything: then neither writes text.
+    {"a stray continuation byte", [] { return json_string_nocheck("a\x80"); }, "(none)"},
+    {"a sequence cut by ASCII", [] { return json_string_nocheck("\xe2\x82z"); }, "(none)"},
+    {"a sequence cut at the end", [] { return json_string_nocheck("\xc3\xa9\xe2\x82"); }, "(none)"},
+    {"an overlong form", [] { return json_string_nocheck("\xc0\xaf"); }, "(none)"},
+    {"a surrogate", [] { return json_string_nocheck("\xed\xa0\x80"); }, "(none)"},
+    {"above U+10FFFF", [] { return json_string_nocheck("\xf4\x90\x80\x80"); }, "(none)"},
 };
 
 TEST(PayloadWriterTest, HardCasesMatchJsonDumps)

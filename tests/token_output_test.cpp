@@ -39,74 +39,80 @@ void SetFixedClaims(IJWTGenerator* generator)
 
 enum class Family { Hmac, Rsa, Ecdsa };
 
-struct Signing {
+// A key, the algorithm it signs for, and what checks its signature: the
+// public key, and the width the key gives a signature (the modulus, or the
+// curve's R || S). privateKey is a file under tests/keys, or for HMAC,
+// which has no public key, the secret itself.
+struct KeyCase {
+    const char* privateKey;
+    const char* publicKey;
     int32_t code;
+    size_t signatureBytes;
+};
+
+struct Signing {
     const char* name;
     Family family;
     const EVP_MD* (*digest)();
-    const char* privateKey;  // file under tests/keys, or null for the HMAC secret
-    const char* publicKey;
-    size_t signatureBytes;
+    KeyCase key;  // what the tests of every algorithm sign with
     size_t signatureChars;
     const char* headerSegment;  // basenc --base64url of {"typ":"JWT","alg":"<name>"}
     const char* hmacSignature;  // openssl dgst -hmac fixed-secret over the fixed claims
 };
 
+// Indexed by code - 1.
 const Signing kSignings[] = {
-    {1, "HS256", Family::Hmac, EVP_sha256, nullptr, nullptr, 32, 43, "eyJ0eXAiOiJKV1QiLCJhbGciOiJIUzI1NiJ9",
+    {"HS256", Family::Hmac, EVP_sha256, {kHmacSecret, nullptr, 1, 32}, 43, "eyJ0eXAiOiJKV1QiLCJhbGciOiJIUzI1NiJ9",
      "jI-bO8C5On2lKrwREo9lBhCdLbRz-8kvlgvNvG09ymY"},
-    {2, "HS384", Family::Hmac, EVP_sha384, nullptr, nullptr, 48, 64, "eyJ0eXAiOiJKV1QiLCJhbGciOiJIUzM4NCJ9",
+    {"HS384", Family::Hmac, EVP_sha384, {kHmacSecret, nullptr, 2, 48}, 64, "eyJ0eXAiOiJKV1QiLCJhbGciOiJIUzM4NCJ9",
      "bEmGTeFKQEkYPgrdLtBiEE2TxCBquwpqRwcu01y3tyqrX-hn6RbexNZm4tR4GtgO"},
-    {3, "HS512", Family::Hmac, EVP_sha512, nullptr, nullptr, 64, 86, "eyJ0eXAiOiJKV1QiLCJhbGciOiJIUzUxMiJ9",
+    {"HS512", Family::Hmac, EVP_sha512, {kHmacSecret, nullptr, 3, 64}, 86, "eyJ0eXAiOiJKV1QiLCJhbGciOiJIUzUxMiJ9",
      "SMT-4gtUSlOVGlCERI9PgL0vi4ybfF_DR_DnhGIAwqKMXBUsXQj_ILfaTYMxbQckpao6RBKGkFcLUpUigovQPw"},
-    {4, "RS256", Family::Rsa, EVP_sha256, "rsa2048_traditional.pem", "rsa2048_public.pem", 256, 342,
+    {"RS256", Family::Rsa, EVP_sha256, {"rsa2048_traditional.pem", "rsa2048_public.pem", 4, 256}, 342,
      "eyJ0eXAiOiJKV1QiLCJhbGciOiJSUzI1NiJ9", nullptr},
-    {5, "RS384", Family::Rsa, EVP_sha384, "rsa2048_traditional.pem", "rsa2048_public.pem", 256, 342,
+    {"RS384", Family::Rsa, EVP_sha384, {"rsa2048_traditional.pem", "rsa2048_public.pem", 5, 256}, 342,
      "eyJ0eXAiOiJKV1QiLCJhbGciOiJSUzM4NCJ9", nullptr},
-    {6, "RS512", Family::Rsa, EVP_sha512, "rsa2048_traditional.pem", "rsa2048_public.pem", 256, 342,
+    {"RS512", Family::Rsa, EVP_sha512, {"rsa2048_traditional.pem", "rsa2048_public.pem", 6, 256}, 342,
      "eyJ0eXAiOiJKV1QiLCJhbGciOiJSUzUxMiJ9", nullptr},
-    {7, "ES256", Family::Ecdsa, EVP_sha256, "ec_p256_traditional.pem", "ec_p256_public.pem", 64, 86,
+    {"ES256", Family::Ecdsa, EVP_sha256, {"ec_p256_traditional.pem", "ec_p256_public.pem", 7, 64}, 86,
      "eyJ0eXAiOiJKV1QiLCJhbGciOiJFUzI1NiJ9", nullptr},
-    {8, "ES384", Family::Ecdsa, EVP_sha384, "ec_p384_traditional.pem", "ec_p384_public.pem", 96, 128,
+    {"ES384", Family::Ecdsa, EVP_sha384, {"ec_p384_traditional.pem", "ec_p384_public.pem", 8, 96}, 128,
      "eyJ0eXAiOiJKV1QiLCJhbGciOiJFUzM4NCJ9", nullptr},
-    {9, "ES512", Family::Ecdsa, EVP_sha512, "ec_p521_traditional.pem", "ec_p521_public.pem", 132, 176,
+    {"ES512", Family::Ecdsa, EVP_sha512, {"ec_p521_traditional.pem", "ec_p521_public.pem", 9, 132}, 176,
      "eyJ0eXAiOiJKV1QiLCJhbGciOiJFUzUxMiJ9", nullptr},
 };
 
-std::string KeyTextOf(const Signing& signing)
+const Signing& SigningOf(int32_t code) { return kSignings[code - 1]; }
+
+std::string KeyTextOf(const KeyCase& key)
 {
-    return signing.privateKey != nullptr ? ReadTestKey(signing.privateKey) : std::string(kHmacSecret);
+    return key.publicKey != nullptr ? ReadTestKey(key.privateKey) : std::string(key.privateKey);
 }
 
-// The signature of token checked by the independent path of its family,
-// with the public key of publicKey (a file) for RSA and ECDSA.
-void ExpectValidSignature(const std::string& token, Family family, const EVP_MD* digest, const std::string& key,
-                          const char* publicKey, size_t signatureBytes)
+// The signature of token checked by the independent path of the key's
+// algorithm.
+void ExpectValidSignature(const std::string& token, const KeyCase& key)
 {
+    const Signing& signing = SigningOf(key.code);
+    const EVP_MD* digest = signing.digest();
     TokenParts parts;
     ASSERT_TRUE(SplitToken(token, &parts)) << token;
     std::string signature;
     ASSERT_TRUE(Base64UrlDecode(parts.signature, &signature)) << parts.signature;
-    EXPECT_EQ(signature.size(), signatureBytes);
-    switch (family) {
+    EXPECT_EQ(signature.size(), key.signatureBytes);
+    switch (signing.family) {
     case Family::Hmac:
-        EXPECT_EQ(signature, HmacOf(digest, key, parts.signingInput));
+        EXPECT_EQ(signature, HmacOf(digest, KeyTextOf(key), parts.signingInput));
         break;
     case Family::Rsa:
         // PKCS #1 v1.5 is deterministic: the very bytes, and they verify.
-        EXPECT_EQ(signature, RsaSignatureOf(key, digest, parts.signingInput));
-        EXPECT_TRUE(VerifyWithPublicKey(ReadTestKey(publicKey), digest, parts.signingInput, signature));
+        EXPECT_EQ(signature, RsaSignatureOf(KeyTextOf(key), digest, parts.signingInput));
+        EXPECT_TRUE(VerifyWithPublicKey(ReadTestKey(key.publicKey), digest, parts.signingInput, signature));
         break;
     case Family::Ecdsa:
-        EXPECT_TRUE(VerifyEcdsaRawSignature(ReadTestKey(publicKey), digest, parts.signingInput, signature));
+        EXPECT_TRUE(VerifyEcdsaRawSignature(ReadTestKey(key.publicKey), digest, parts.signingInput, signature));
         break;
     }
-}
-
-void ExpectValidSignature(const std::string& token, const Signing& signing)
-{
-    ExpectValidSignature(token, signing.family, signing.digest(), KeyTextOf(signing), signing.publicKey,
-                         signing.signatureBytes);
 }
 
 TEST(TokenOutput, NewGeneratorGivesTheUnsignedTokenAndDump)
@@ -129,7 +135,7 @@ TEST(TokenOutput, Hs256WithoutClaimsIs84Characters)
     ASSERT_TRUE(SplitToken(token, &parts));
     EXPECT_EQ(parts.header, "eyJ0eXAiOiJKV1QiLCJhbGciOiJIUzI1NiJ9");
     EXPECT_EQ(parts.payload, "e30");
-    ExpectValidSignature(token, kSignings[0]);
+    ExpectValidSignature(token, kSignings[0].key);
 }
 
 // Every algorithm over the same claims: exact header and payload segments,
@@ -141,8 +147,8 @@ TEST(TokenOutput, EveryAlgorithmSignsTheFixedClaims)
         SCOPED_TRACE(signing.name);
         GeneratorPtr generator = NewGenerator();
         SetFixedClaims(generator.get());
-        ASSERT_EQ(generator->SetKey(H(KeyTextOf(signing)).c_str()), JWT_OK);
-        ASSERT_EQ(generator->SetAlgorithm(signing.code), JWT_OK);
+        ASSERT_EQ(generator->SetKey(H(KeyTextOf(signing.key)).c_str()), JWT_OK);
+        ASSERT_EQ(generator->SetAlgorithm(signing.key.code), JWT_OK);
 
         const std::string token = ExpectEncoded(generator.get());
         TokenParts parts;
@@ -151,7 +157,7 @@ TEST(TokenOutput, EveryAlgorithmSignsTheFixedClaims)
         EXPECT_EQ(parts.payload, kPayloadSegment);
         EXPECT_EQ(parts.signature.size(), signing.signatureChars);
         EXPECT_EQ(token.find('='), std::string::npos);
-        ExpectValidSignature(token, signing);
+        ExpectValidSignature(token, signing.key);
         if (signing.hmacSignature != nullptr) {
             EXPECT_EQ(parts.signature, signing.hmacSignature);
         }
@@ -162,58 +168,48 @@ TEST(TokenOutput, EveryAlgorithmSignsTheFixedClaims)
         const std::string again = ExpectEncoded(generator.get());
         if (signing.family == Family::Ecdsa) {
             EXPECT_NE(again, token);
-            ExpectValidSignature(again, signing);
+            ExpectValidSignature(again, signing.key);
         } else {
             EXPECT_EQ(again, token);
         }
-        EXPECT_EQ(generator->SetAlgorithm(signing.code), JWT_OK);
+        EXPECT_EQ(generator->SetAlgorithm(signing.key.code), JWT_OK);
         if (signing.family != Family::Ecdsa) {
             EXPECT_EQ(ExpectEncoded(generator.get()), token);
         }
     }
 }
 
-struct KeyForm {
-    const char* privateKey;
-    const char* publicKey;
-    int32_t code;
-    const EVP_MD* (*digest)();
-    size_t signatureBytes;
-    Family family;
-};
-
 // The traditional form (with or without curve parameters in front) and
 // PKCS #8 both sign, each curve with its own algorithm, whose width it sets.
 TEST(TokenOutput, EveryKeyFormSignsAndTheCurveSetsTheWidth)
 {
-    const KeyForm forms[] = {
-        {"rsa2048_traditional.pem", "rsa2048_public.pem", 4, EVP_sha256, 256, Family::Rsa},
-        {"rsa2048_pkcs8.pem", "rsa2048_public.pem", 4, EVP_sha256, 256, Family::Rsa},
-        {"rsa2048_pkcs8.pem", "rsa2048_public.pem", 6, EVP_sha512, 256, Family::Rsa},
-        {"ec_p256_traditional.pem", "ec_p256_public.pem", 7, EVP_sha256, 64, Family::Ecdsa},
-        {"ec_p256_with_parameters.pem", "ec_p256_public.pem", 7, EVP_sha256, 64, Family::Ecdsa},
-        {"ec_p256_pkcs8.pem", "ec_p256_public.pem", 7, EVP_sha256, 64, Family::Ecdsa},
-        {"ec_p256_explicit.pem", "ec_p256_public.pem", 7, EVP_sha256, 64, Family::Ecdsa},
-        {"ec_p384_traditional.pem", "ec_p384_public.pem", 8, EVP_sha384, 96, Family::Ecdsa},
-        {"ec_p384_with_parameters.pem", "ec_p384_public.pem", 8, EVP_sha384, 96, Family::Ecdsa},
-        {"ec_p384_pkcs8.pem", "ec_p384_public.pem", 8, EVP_sha384, 96, Family::Ecdsa},
-        {"ec_p521_traditional.pem", "ec_p521_public.pem", 9, EVP_sha512, 132, Family::Ecdsa},
-        {"ec_p521_with_parameters.pem", "ec_p521_public.pem", 9, EVP_sha512, 132, Family::Ecdsa},
-        {"ec_p521_pkcs8.pem", "ec_p521_public.pem", 9, EVP_sha512, 132, Family::Ecdsa},
+    const KeyCase forms[] = {
+        {"rsa2048_traditional.pem", "rsa2048_public.pem", 4, 256},
+        {"rsa2048_pkcs8.pem", "rsa2048_public.pem", 4, 256},
+        {"rsa2048_pkcs8.pem", "rsa2048_public.pem", 6, 256},
+        {"ec_p256_traditional.pem", "ec_p256_public.pem", 7, 64},
+        {"ec_p256_with_parameters.pem", "ec_p256_public.pem", 7, 64},
+        {"ec_p256_pkcs8.pem", "ec_p256_public.pem", 7, 64},
+        {"ec_p256_explicit.pem", "ec_p256_public.pem", 7, 64},
+        {"ec_p384_traditional.pem", "ec_p384_public.pem", 8, 96},
+        {"ec_p384_with_parameters.pem", "ec_p384_public.pem", 8, 96},
+        {"ec_p384_pkcs8.pem", "ec_p384_public.pem", 8, 96},
+        {"ec_p521_traditional.pem", "ec_p521_public.pem", 9, 132},
+        {"ec_p521_with_parameters.pem", "ec_p521_public.pem", 9, 132},
+        {"ec_p521_pkcs8.pem", "ec_p521_public.pem", 9, 132},
         // A modulus larger than the usual: the signature is as long as it is.
-        {"rsa4096_pkcs8.pem", "rsa4096_public.pem", 4, EVP_sha256, 512, Family::Rsa},
-        {"rsa4096_pkcs8.pem", "rsa4096_public.pem", 6, EVP_sha512, 512, Family::Rsa},
+        {"rsa4096_pkcs8.pem", "rsa4096_public.pem", 4, 512},
+        {"rsa4096_pkcs8.pem", "rsa4096_public.pem", 6, 512},
     };
-    for (const KeyForm& form : forms) {
+    for (const KeyCase& form : forms) {
         SCOPED_TRACE(::testing::Message() << form.privateKey << ", code " << form.code);
         GeneratorPtr generator = NewGenerator();
         SetFixedClaims(generator.get());
-        const std::string pem = ReadTestKey(form.privateKey);
-        ASSERT_EQ(generator->SetKey(H(pem).c_str()), JWT_OK);
+        ASSERT_EQ(generator->SetKey(H(KeyTextOf(form)).c_str()), JWT_OK);
         ASSERT_EQ(generator->SetAlgorithm(form.code), JWT_OK);
         const std::string token = ExpectEncoded(generator.get());
         EXPECT_EQ(token.find('='), std::string::npos);
-        ExpectValidSignature(token, form.family, form.digest(), pem, form.publicKey, form.signatureBytes);
+        ExpectValidSignature(token, form);
     }
 
     // RSA signatures are deterministic, so both forms of one key give one token.
@@ -239,30 +235,28 @@ TEST(TokenOutput, PemKeyTextInTheFormsAHostHoldsItSigns)
             out += c == '\n' ? std::string("\r\n") : std::string(1, c);
         return out;
     };
-    const std::string rsa = ReadTestKey("rsa2048_traditional.pem");
-    const std::string ec = ReadTestKey("ec_p384_pkcs8.pem");
+    const KeyCase rsaKey = {"rsa2048_traditional.pem", "rsa2048_public.pem", JWT::JWT_ALGORITHM_RS256, 256};
+    const KeyCase ecKey = {"ec_p384_pkcs8.pem", "ec_p384_public.pem", JWT::JWT_ALGORITHM_ES384, 96};
+    const std::string rsa = KeyTextOf(rsaKey);
+    const std::string ec = KeyTextOf(ecKey);
     const struct {
         const char* label;
         HostString keyText;
-        bool rsa;
+        const KeyCase& key;
     } keys[] = {
-        {"RSA, CRLF", H(crlf(rsa)), true},
-        {"EC PKCS#8, CRLF", H(crlf(ec)), false},
-        {"RSA, byte-order mark", HostString{0xFEFF} + H(rsa), true},
-        {"EC, text before and after", H("key for the test service\n" + ec + "\n-- end\n"), false},
-        {"RSA, no final line break", H(rsa.substr(0, rsa.size() - 1)), true},
+        {"RSA, CRLF", H(crlf(rsa)), rsaKey},
+        {"EC PKCS#8, CRLF", H(crlf(ec)), ecKey},
+        {"RSA, byte-order mark", HostString{0xFEFF} + H(rsa), rsaKey},
+        {"EC, text before and after", H("key for the test service\n" + ec + "\n-- end\n"), ecKey},
+        {"RSA, no final line break", H(rsa.substr(0, rsa.size() - 1)), rsaKey},
     };
     for (const auto& key : keys) {
         SCOPED_TRACE(key.label);
         GeneratorPtr generator = NewGenerator();
         SetFixedClaims(generator.get());
         ASSERT_EQ(generator->SetKey(key.keyText.c_str()), JWT_OK);
-        ASSERT_EQ(generator->SetAlgorithm(key.rsa ? JWT::JWT_ALGORITHM_RS256 : JWT::JWT_ALGORITHM_ES384), JWT_OK);
-        const std::string token = ExpectEncoded(generator.get());
-        if (key.rsa)
-            ExpectValidSignature(token, Family::Rsa, EVP_sha256(), rsa, "rsa2048_public.pem", 256);
-        else
-            ExpectValidSignature(token, Family::Ecdsa, EVP_sha384(), ec, "ec_p384_public.pem", 96);
+        ASSERT_EQ(generator->SetAlgorithm(key.key.code), JWT_OK);
+        ExpectValidSignature(ExpectEncoded(generator.get()), key.key);
     }
 }
 
@@ -271,35 +265,31 @@ TEST(TokenOutput, PemKeyTextInTheFormsAHostHoldsItSigns)
 TEST(TokenOutput, EcdsaHalvesKeepTheirFullWidth)
 {
     const struct {
-        const char* privateKey;
-        const char* publicKey;
-        int32_t code;
-        const EVP_MD* (*digest)();
-        size_t signatureBytes;
+        KeyCase key;
         int rounds;
     } curves[] = {
-        {"ec_p256_traditional.pem", "ec_p256_public.pem", 7, EVP_sha256, 64, 600},
-        {"ec_p384_traditional.pem", "ec_p384_public.pem", 8, EVP_sha384, 96, 100},
-        {"ec_p521_traditional.pem", "ec_p521_public.pem", 9, EVP_sha512, 132, 50},
+        {{"ec_p256_traditional.pem", "ec_p256_public.pem", 7, 64}, 600},
+        {{"ec_p384_traditional.pem", "ec_p384_public.pem", 8, 96}, 100},
+        {{"ec_p521_traditional.pem", "ec_p521_public.pem", 9, 132}, 50},
     };
     for (const auto& curve : curves) {
-        SCOPED_TRACE(curve.privateKey);
+        SCOPED_TRACE(curve.key.privateKey);
         GeneratorPtr generator = NewGenerator();
         ASSERT_EQ(generator->SetSubject(H("s").c_str()), JWT_OK);
-        const std::string pem = ReadTestKey(curve.privateKey);
-        ASSERT_EQ(generator->SetKey(H(pem).c_str()), JWT_OK);
-        ASSERT_EQ(generator->SetAlgorithm(curve.code), JWT_OK);
+        ASSERT_EQ(generator->SetKey(H(KeyTextOf(curve.key)).c_str()), JWT_OK);
+        ASSERT_EQ(generator->SetAlgorithm(curve.key.code), JWT_OK);
         int leadingZeros = 0;
         for (int round = 0; round < curve.rounds && !::testing::Test::HasFailure(); ++round) {
             const std::string token = ExpectEncoded(generator.get());
-            ExpectValidSignature(token, Family::Ecdsa, curve.digest(), pem, curve.publicKey, curve.signatureBytes);
+            ExpectValidSignature(token, curve.key);
             TokenParts parts;
             std::string rs;
-            if (SplitToken(token, &parts) && Base64UrlDecode(parts.signature, &rs) && rs.size() == curve.signatureBytes)
+            if (SplitToken(token, &parts) && Base64UrlDecode(parts.signature, &rs) &&
+                rs.size() == curve.key.signatureBytes)
                 leadingZeros += (rs[0] == 0) + (rs[rs.size() / 2] == 0);
         }
         // Not an expectation on chance: only a note that the padded case ran.
-        RecordProperty(std::string("leading_zero_halves_") + curve.privateKey, leadingZeros);
+        RecordProperty(std::string("leading_zero_halves_") + curve.key.privateKey, leadingZeros);
     }
 }
 
@@ -308,45 +298,37 @@ TEST(TokenOutput, EcdsaHalvesKeepTheirFullWidth)
 TEST(TokenOutput, EachSetAlgorithmSignsWithTheKeyAndDigestJustLoaded)
 {
     struct Step {
-        const char* keyText;     // literal secret, or file under tests/keys
-        bool file;
-        const char* publicKey;
-        int32_t code;
-        const EVP_MD* (*digest)();
-        size_t signatureBytes;
-        Family family;
+        KeyCase key;
         bool signs = true;
     };
     const Step steps[] = {
-        {"one", false, nullptr, 1, EVP_sha256, 32, Family::Hmac},
-        {"one", false, nullptr, 3, EVP_sha512, 64, Family::Hmac},
-        {"two", false, nullptr, 3, EVP_sha512, 64, Family::Hmac},
-        {"rsa2048_traditional.pem", true, "rsa2048_public.pem", 4, EVP_sha256, 256, Family::Rsa},
-        {"rsa2048_traditional.pem", true, "rsa2048_public.pem", 6, EVP_sha512, 256, Family::Rsa},
-        {"ec_p256_pkcs8.pem", true, "ec_p256_public.pem", 7, EVP_sha256, 64, Family::Ecdsa},
+        {{"one", nullptr, 1, 32}},
+        {{"one", nullptr, 3, 64}},
+        {{"two", nullptr, 3, 64}},
+        {{"rsa2048_traditional.pem", "rsa2048_public.pem", 4, 256}},
+        {{"rsa2048_traditional.pem", "rsa2048_public.pem", 6, 256}},
+        {{"ec_p256_pkcs8.pem", "ec_p256_public.pem", 7, 64}},
         // A key on another curve than the algorithm's does not sign, and
         // the same key under its own algorithm does.
-        {"ec_p384_pkcs8.pem", true, "ec_p384_public.pem", 7, EVP_sha256, 96, Family::Ecdsa, false},
-        {"ec_p384_pkcs8.pem", true, "ec_p384_public.pem", 8, EVP_sha384, 96, Family::Ecdsa},
-        {"ec_p521_traditional.pem", true, "ec_p521_public.pem", 9, EVP_sha512, 132, Family::Ecdsa},
-        {"rsa2048_pkcs8.pem", true, "rsa2048_public.pem", 5, EVP_sha384, 256, Family::Rsa},
-        {"three", false, nullptr, 2, EVP_sha384, 48, Family::Hmac},
+        {{"ec_p384_pkcs8.pem", "ec_p384_public.pem", 7, 96}, false},
+        {{"ec_p384_pkcs8.pem", "ec_p384_public.pem", 8, 96}},
+        {{"ec_p521_traditional.pem", "ec_p521_public.pem", 9, 132}},
+        {{"rsa2048_pkcs8.pem", "rsa2048_public.pem", 5, 256}},
+        {{"three", nullptr, 2, 48}},
     };
     GeneratorPtr generator = NewGenerator();
     SetFixedClaims(generator.get());
     for (const Step& step : steps) {
-        SCOPED_TRACE(::testing::Message() << step.keyText << ", code " << step.code);
-        const std::string key = step.file ? ReadTestKey(step.keyText) : std::string(step.keyText);
-        ASSERT_EQ(generator->SetKey(H(key).c_str()), JWT_OK);
-        ASSERT_EQ(generator->SetAlgorithm(step.code), JWT_OK);
+        SCOPED_TRACE(::testing::Message() << step.key.privateKey << ", code " << step.key.code);
+        ASSERT_EQ(generator->SetKey(H(KeyTextOf(step.key)).c_str()), JWT_OK);
+        ASSERT_EQ(generator->SetAlgorithm(step.key.code), JWT_OK);
         for (int round = 0; round < 2 && !step.signs; ++round) {
             const HostChar* token = kUntouchedText;
             EXPECT_EQ(generator->GenerateToken(&token, true), JWT_ERR_GENERATE);
             EXPECT_EQ(token, kUntouchedText);
         }
         for (int round = 0; round < 2 && step.signs; ++round)
-            ExpectValidSignature(ExpectEncoded(generator.get()), step.family, step.digest(), key, step.publicKey,
-                                 step.signatureBytes);
+            ExpectValidSignature(ExpectEncoded(generator.get()), step.key);
     }
     ASSERT_EQ(generator->SetAlgorithm(JWT::JWT_ALGORITHM_NONE), JWT_OK);
     EXPECT_EQ(ExpectEncoded(generator.get()), std::string("eyJhbGciOiJub25lIn0.") + kPayloadSegment + ".");
@@ -410,7 +392,7 @@ TEST(TokenOutput, KeyThatCannotSignFailsOnlyTheEncodedForm)
         const HostChar* dump = nullptr;
         ASSERT_EQ(generator->GenerateToken(&dump, false), JWT_OK);
         const std::string dumpText = U8(dump);
-        EXPECT_EQ(dumpText, std::string(R"({"typ":"JWT","alg":")") + kSignings[key.code - 1].name + R"("}.)" + kPayload);
+        EXPECT_EQ(dumpText, std::string(R"({"typ":"JWT","alg":")") + SigningOf(key.code).name + R"("}.)" + kPayload);
 
         for (int round = 0; round < 2; ++round) {
             // The host may use OpenSSL itself: the failure leaves nothing
@@ -556,7 +538,7 @@ TEST(TokenOutput, PayloadMembersAreSortedByName)
     TokenParts parts;
     ASSERT_TRUE(SplitToken(token, &parts));
     EXPECT_EQ(parts.payload, Base64UrlEncode(payload));
-    ExpectValidSignature(token, kSignings[0]);
+    ExpectValidSignature(token, kSignings[0].key);
 }
 
 // Runs body on a thread whose stack is far smaller than the claim below, so
@@ -596,12 +578,12 @@ void MakeTokensOfAFourMebibyteClaim()
     TokenParts parts;
     ASSERT_TRUE(SplitToken(token, &parts));
     EXPECT_EQ(parts.payload, Base64UrlEncode(payload));
-    ExpectValidSignature(token, kSignings[2]);
+    ExpectValidSignature(token, kSignings[2].key);
 
     // And with a PEM key.
     ASSERT_EQ(generator->SetKey(H(ReadTestKey("rsa2048_pkcs8.pem")).c_str()), JWT_OK);
     ASSERT_EQ(generator->SetAlgorithm(JWT::JWT_ALGORITHM_RS256), JWT_OK);
-    ExpectValidSignature(ExpectEncoded(generator.get()), kSignings[3]);
+    ExpectValidSignature(ExpectEncoded(generator.get()), kSignings[3].key);
 }
 
 // The payload's text: JSON escapes where JSON needs them and nowhere else,
@@ -648,7 +630,7 @@ TEST(TokenOutput, NonAsciiClaimFailsOnlyTheDump)
     std::string payload;
     ASSERT_TRUE(Base64UrlDecode(parts.payload, &payload));
     EXPECT_EQ(payload, "{\"name\":\"caf\xC3\xA9\"}");
-    ExpectValidSignature(token, kSignings[0]);
+    ExpectValidSignature(token, kSignings[0].key);
 }
 
 TEST(TokenOutput, NullOutPointerIsRefusedAndTheLastTextStays)

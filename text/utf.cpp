@@ -79,6 +79,19 @@ bool DecodeUtf8(const char* text, size_t size, size_t* index, uint32_t* codePoin
     return true;
 }
 
+bool IsWellFormedUtf8(const char* text, size_t size)
+{
+    const uint8_t* bytes = reinterpret_cast<const uint8_t*>(text);
+    size_t index = 0;
+    while (index < size) {
+        index += AsciiRun(bytes, size, index);
+        uint32_t codePoint = 0;
+        if (index < size && !DecodeUtf8(text, size, &index, &codePoint))
+            return false;
+    }
+    return true;
+}
+
 bool DecodeUtf16(const HostChar* text, size_t size, size_t* index, uint32_t* codePoint)
 {
     const uint32_t unit = static_cast<uint16_t>(text[*index]);

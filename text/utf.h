@@ -34,6 +34,11 @@ bool DecodeUtf8(const char* text, size_t size, size_t* index, uint32_t* codePoin
 // one unit.
 bool DecodeUtf16(const HostChar* text, size_t size, size_t* index, uint32_t* codePoint);
 
+// Whether size bytes at text are well-formed UTF-8: no stray continuation
+// byte, no cut sequence, no overlong form, surrogate or code point above
+// U+10FFFF. The one check of this kind for the module and the command.
+bool IsWellFormedUtf8(const char* text, size_t size);
+
 // Bytes (1 to 4) or code units (1 or 2) that a code point takes.
 size_t Utf8Size(uint32_t codePoint);
 size_t Utf16Size(uint32_t codePoint);

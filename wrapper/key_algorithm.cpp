@@ -34,7 +34,11 @@ int32_t CJWTGenWrapper::SetAlgorithm(int32_t code)
     const int32_t opening = Opening();
     if (opening != JWT_OK)
         return opening;
-    if (code < JWT_ALGORITHM_HS256 || code > JWT_ALGORITHM_TERM) {
+    // A code the table does not hold is the algorithm none, except the
+    // terminating code: a stored key takes it on to its refusal.
+    const CAlgorithm* algorithm = FindAlgorithm(code);
+    const bool keyed = algorithm != nullptr ? algorithm->family != Family::None : code == JWT_ALGORITHM_TERM;
+    if (!keyed) {
         m_signer.Unload();
         return JWT_OK;
     }
@@ -50,7 +54,7 @@ int32_t CJWTGenWrapper::SetAlgorithm(int32_t code)
         return status;
     // Load removes the previous key first, whether it then accepts or not.
     const unsigned char* bytes = reinterpret_cast<const unsigned char*>(key.get());
-    return MapLibraryResult(m_signer.Load(code, bytes, key.get() != nullptr ? key.size() : 0));
+    return MapLibraryResult(m_signer.Load(algorithm, bytes, key.get() != nullptr ? key.size() : 0));
 }
 
 int32_t CJWTGenWrapper::GetAlgorithm(int32_t* code)
@@ -60,7 +64,7 @@ int32_t CJWTGenWrapper::GetAlgorithm(int32_t* code)
         return status;
     if (code == nullptr)
         return JWT_ERR_INVALID;
-    *code = m_signer.Algorithm();
+    *code = m_signer.Algorithm().code;
     return JWT_OK;
 }
 

@@ -179,13 +179,16 @@ bool CPayloadWriter::WriteString(const char* text, size_t length)
             ++p;
             continue;
         }
-        // Jansson writes a well-formed sequence as it is and refuses any other.
-        size_t sequence = 0;
-        uint32_t codePoint = 0;
-        if (!Utf::DecodeUtf8(reinterpret_cast<const char*>(p), static_cast<size_t>(end - p), &sequence, &codePoint))
+        // Jansson writes well-formed UTF-8 as it is and refuses any other. A
+        // run of bytes from 0x80 up holds whole sequences exactly when it is
+        // well-formed: no sequence has an ASCII byte inside.
+        const unsigned char* const multiByte = p;
+        while (p < end && *p >= 0x80)
+            ++p;
+        const size_t runLength = static_cast<size_t>(p - multiByte);
+        if (!Utf::IsWellFormedUtf8(reinterpret_cast<const char*>(multiByte), runLength))
             return false;
-        Put(reinterpret_cast<const char*>(p), sequence);
-        p += sequence;
+        Put(reinterpret_cast<const char*>(multiByte), runLength);
     }
     Put('"');
     return true;

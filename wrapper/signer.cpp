@@ -9,33 +9,13 @@
 #include <openssl/params.h>
 
 #include "text/platform.h"
-#include "wrapper/base64url.h"
 #include "wrapper/pem_key.h"
 
 namespace JWT {
 namespace {
 
-struct AlgorithmInfo {
-    const char* name;
-    const char* digest;
-    int curve;  // the one curve an ECDSA algorithm takes (RFC 7518)
-};
-
-// Indexed by algorithm code.
-const AlgorithmInfo kAlgorithms[] = {
-    {"none", nullptr, NID_undef},    {"HS256", "SHA256", NID_undef}, {"HS384", "SHA384", NID_undef},
-    {"HS512", "SHA512", NID_undef},  {"RS256", "SHA256", NID_undef}, {"RS384", "SHA384", NID_undef},
-    {"RS512", "SHA512", NID_undef},  {"ES256", "SHA256", NID_X9_62_prime256v1},
-    {"ES384", "SHA384", NID_secp384r1}, {"ES512", "SHA512", NID_secp521r1},
-};
-constexpr int32_t kAlgorithmCount = 10;
-
-// RFC 7518 requires RSA keys of at least this size for RS256/384/512.
-constexpr int kRsaMinimumBits = 2048;
-
-// The key's curve and n, the width of R and of S (the curve's degree in
-// whole bytes); false when the key's group cannot be read.
-bool ReadCurve(const EVP_PKEY* key, int* curve, size_t* half)
+// The curve of the key's group; false when the group cannot be read.
+bool ReadCurve(const EVP_PKEY* key, int* curve)
 {
     OSSL_PARAM* params = nullptr;
     if (EVP_PKEY_todata(key, EVP_PKEY_KEY_PARAMETERS, &params) != 1)
@@ -44,38 +24,21 @@ bool ReadCurve(const EVP_PKEY* key, int* curve, size_t* half)
     OSSL_PARAM_free(params);
     if (group == nullptr)
         return false;
-    const int degree = EC_GROUP_get_degree(group);
     *curve = EC_GROUP_get_curve_name(group);
     EC_GROUP_free(group);
-    *half = degree > 0 ? (static_cast<size_t>(degree) + 7) / 8 : 0;
-    return *half != 0;
+    return true;
 }
 
 } // namespace
 
-const char* CSigner::AlgorithmName() const { return kAlgorithms[m_algorithm].name; }
-
-const char* CSigner::DigestName() const { return kAlgorithms[m_algorithm].digest; }
-
-CSigner::Family CSigner::KeyFamily() const
-{
-    if (m_algorithm >= 1 && m_algorithm <= 3)
-        return Family::Hmac;
-    if (m_algorithm >= 4 && m_algorithm <= 6)
-        return Family::Rsa;
-    if (m_algorithm >= 7 && m_algorithm <= 9)
-        return Family::Ecdsa;
-    return Family::None;
-}
-
-int CSigner::Load(int32_t code, const unsigned char* key, size_t length)
+int CSigner::Load(const CAlgorithm* algorithm, const unsigned char* key, size_t length)
 {
     Unload();
-    if (code <= 0 || code >= kAlgorithmCount || key == nullptr || length == 0)
+    if (algorithm == nullptr || algorithm->family == Family::None || key == nullptr || length == 0)
         return EINVAL;
     if (!m_key.Assign(key, length))
         return ENOMEM;
-    m_algorithm = code;
+    m_algorithm = algorithm;
     return 0;
 }
 
@@ -83,7 +46,7 @@ void CSigner::Unload()
 {
     DropDerived();
     m_key.Clear();
-    m_algorithm = 0;
+    m_algorithm = &NoAlgorithm();
     m_misfit = false;
 }
 
@@ -98,7 +61,6 @@ void CSigner::DropDerived()
     m_signWork = nullptr;
     EVP_PKEY_free(m_privateKey);
     m_privateKey = nullptr;
-    m_ecdsaHalf = 0;
     Platform::Wipe(m_signature.data(), m_signature.size());
     m_signatureLength = 0;
 }
@@ -128,7 +90,7 @@ bool CSigner::PrepareHmac()
         return false;
 
     OSSL_PARAM params[] = {
-        OSSL_PARAM_construct_utf8_string(OSSL_MAC_PARAM_DIGEST, const_cast<char*>(DigestName()), 0),
+        OSSL_PARAM_construct_utf8_string(OSSL_MAC_PARAM_DIGEST, const_cast<char*>(m_algorithm->digest), 0),
         OSSL_PARAM_construct_end(),
     };
     if (EVP_MAC_init(m_mac, m_key.data(), m_key.size(), params) != 1) {
@@ -156,7 +118,7 @@ bool CSigner::PreparePrivateKey()
     m_signTemplate = EVP_MD_CTX_new();
     m_signWork = EVP_MD_CTX_new();
     if (m_signTemplate == nullptr || m_signWork == nullptr ||
-        EVP_DigestSignInit_ex(m_signTemplate, nullptr, DigestName(), nullptr, nullptr, m_privateKey,
+        EVP_DigestSignInit_ex(m_signTemplate, nullptr, m_algorithm->digest, nullptr, nullptr, m_privateKey,
                               nullptr) != 1) {
         DropDerived();
         return false;
@@ -166,31 +128,44 @@ bool CSigner::PreparePrivateKey()
 
 // A key that verifiers would refuse for this algorithm does not sign: the
 // wrong type, an ECDSA key on another curve than the algorithm's, an RSA key
-// under the minimum size. Decided once per loaded key; the verdict stands
-// until the next load. Sets n for ECDSA.
+// under the algorithm's minimum size. Decided once per loaded key; the
+// verdict stands until the next load. A key on the algorithm's curve makes
+// signatures of the algorithm's width.
 bool CSigner::FitsAlgorithm()
 {
     bool fits = false;
     if (KeyFamily() == Family::Rsa) {
-        fits = EVP_PKEY_is_a(m_privateKey, "RSA") && EVP_PKEY_get_bits(m_privateKey) >= kRsaMinimumBits;
+        fits = EVP_PKEY_is_a(m_privateKey, "RSA") && EVP_PKEY_get_bits(m_privateKey) >= m_algorithm->minimumRsaBits;
     } else if (EVP_PKEY_is_a(m_privateKey, "EC")) {
         int curve = NID_undef;
         // A group that cannot be read (memory ran out) gives no verdict.
-        if (!ReadCurve(m_privateKey, &curve, &m_ecdsaHalf))
+        if (!ReadCurve(m_privateKey, &curve))
             return false;
-        fits = curve == kAlgorithms[m_algorithm].curve;
+        fits = curve == m_algorithm->curve;
     }
     m_misfit = !fits;
     return fits;
 }
 
+size_t CSigner::SignatureWidth() const
+{
+    if (m_algorithm->signatureBytes != 0)
+        return m_algorithm->signatureBytes;
+    const int size = m_privateKey != nullptr ? EVP_PKEY_get_size(m_privateKey) : 0;
+    if (size > 0)
+        return static_cast<size_t>(size);
+    return static_cast<size_t>(m_algorithm->minimumRsaBits) / 8;
+}
+
 size_t CSigner::SignatureRoom() const
 {
+    // The DER pair of an ECDSA signature is longer than R || S; the key
+    // says how long it may be.
     if (KeyFamily() == Family::Hmac)
-        return EVP_MAX_MD_SIZE;
+        return m_algorithm->signatureBytes;
     const int size = EVP_PKEY_get_size(m_privateKey);
     const size_t room = size > 0 ? static_cast<size_t>(size) : 0;
-    return room > 2 * m_ecdsaHalf ? room : 2 * m_ecdsaHalf;
+    return room > m_algorithm->signatureBytes ? room : m_algorithm->signatureBytes;
 }
 
 bool CSigner::SignHmac(const unsigned char* input, size_t length)
@@ -231,7 +206,7 @@ bool CSigner::RewriteEcdsa()
     const BIGNUM* s = nullptr;
     ECDSA_SIG_get0(pair, &r, &s);
 
-    const size_t n = m_ecdsaHalf;
+    const size_t n = m_algorithm->signatureBytes / 2;
     bool fits = static_cast<size_t>(BN_num_bytes(r)) <= n && static_cast<size_t>(BN_num_bytes(s)) <= n;
     if (fits) {
         const int width = static_cast<int>(n);
@@ -243,7 +218,7 @@ bool CSigner::RewriteEcdsa()
     return fits;
 }
 
-bool CSigner::AppendSignature(const unsigned char* input, size_t length, std::string& out)
+bool CSigner::Sign(const unsigned char* input, size_t length, const unsigned char** signature, size_t* size)
 {
     // OpenSSL's errors of a failed step are dropped, and whatever the host
     // had queued stays; nothing between a mark and its pop can throw.
@@ -261,9 +236,12 @@ bool CSigner::AppendSignature(const unsigned char* input, size_t length, std::st
     else
         signed_ = SignWithKey(input, length) && (KeyFamily() != Family::Ecdsa || RewriteEcdsa());
     ERR_pop_to_mark();
-    if (!signed_)
+    // A signature of another width than the algorithm's is none.
+    const size_t width = m_algorithm->signatureBytes;
+    if (!signed_ || (width != 0 && m_signatureLength != width))
         return false;
-    AppendBase64Url(out, m_signature.data(), m_signatureLength);
+    *signature = m_signature.data();
+    *size = m_signatureLength;
     return true;
 }
 

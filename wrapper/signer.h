@@ -10,13 +10,12 @@
 #define JWTGEN_WRAPPER_SIGNER_H
 
 #include <stddef.h>
-#include <stdint.h>
 
-#include <string>
 #include <vector>
 
 #include <openssl/evp.h>
 
+#include "wrapper/algorithm_table.h"
 #include "wrapper/secret_bytes.h"
 
 namespace JWT {
@@ -28,34 +27,36 @@ public:
     CSigner& operator=(const CSigner&) = delete;
     ~CSigner() { Unload(); }
 
-    // The algorithm code loaded: 0 (none) to 9.
-    int32_t Algorithm() const { return m_algorithm; }
+    // The algorithm loaded; the algorithm none when there is none.
+    const CAlgorithm& Algorithm() const { return *m_algorithm; }
 
-    // The name written as the header's "alg".
-    const char* AlgorithmName() const;
-
-    // Removes the loaded key, then loads code (1 to 9) with a copy of the
-    // key bytes. Returns 0, EINVAL (code 10 or above, or no key bytes), or
-    // ENOMEM; on every refusal the signer is left with the algorithm none.
-    int Load(int32_t code, const unsigned char* key, size_t length);
+    // Removes the loaded key, then loads algorithm (one that signs) with a
+    // copy of the key bytes. Returns 0, EINVAL (no algorithm, the algorithm
+    // none, or no key bytes), or ENOMEM; on every refusal the signer is left
+    // with the algorithm none.
+    int Load(const CAlgorithm* algorithm, const unsigned char* key, size_t length);
 
     // Back to the algorithm none; key bytes and derived state are cleansed.
     void Unload();
 
-    // Appends the base64url signature of input to out. False when the key
-    // cannot be used or a signing step fails; may throw std::bad_alloc.
-    bool AppendSignature(const unsigned char* input, size_t length, std::string& out);
+    // Bytes of the signature the loaded key makes: the algorithm's width, or
+    // an RSA key's modulus once the key has been read (before that, the
+    // least modulus the algorithm takes; 0 for the algorithm none).
+    size_t SignatureWidth() const;
+
+    // Signs input and points *signature at the raw signature (the MAC, the
+    // PKCS #1 block, or R || S), *size bytes, which stay there until the
+    // next call. False when the key cannot be used or a signing step fails;
+    // may throw std::bad_alloc.
+    bool Sign(const unsigned char* input, size_t length, const unsigned char** signature, size_t* size);
 
 private:
-    enum class Family { None, Hmac, Rsa, Ecdsa };
-
-    Family KeyFamily() const;
-    const char* DigestName() const;
+    Family KeyFamily() const { return m_algorithm->family; }
     bool Prepare();
     bool PrepareHmac();
     bool PreparePrivateKey();
     bool FitsAlgorithm();
-    // Bytes the signature buffer needs: the largest MAC, the key's largest
+    // Bytes the signature buffer needs: the MAC, the key's largest
     // signature, or R || S.
     size_t SignatureRoom() const;
     bool SignHmac(const unsigned char* input, size_t length);
@@ -63,7 +64,7 @@ private:
     bool RewriteEcdsa();
     void DropDerived();
 
-    int32_t m_algorithm = 0;
+    const CAlgorithm* m_algorithm = &NoAlgorithm();
     CSecretBytes m_key;
 
     // Derived from the key; null until the first signature after a load.
@@ -72,8 +73,7 @@ private:
     EVP_PKEY* m_privateKey = nullptr;
     EVP_MD_CTX* m_signTemplate = nullptr;
     EVP_MD_CTX* m_signWork = nullptr;
-    size_t m_ecdsaHalf = 0;  // n: bytes of R and of S
-    bool m_misfit = false;   // the loaded key was read and does not fit
+    bool m_misfit = false;  // the loaded key was read and does not fit
 
     std::vector<unsigned char> m_signature;
     size_t m_signatureLength = 0;

@@ -8,21 +8,6 @@
 #include "text/utf.h"
 
 namespace JWT {
-namespace {
-
-bool IsWellFormedUtf8(const char* text)
-{
-    const size_t size = strlen(text);
-    size_t index = 0;
-    uint32_t codePoint = 0;
-    while (index < size) {
-        if (!Utf::DecodeUtf8(text, size, &index, &codePoint))
-            return false;
-    }
-    return true;
-}
-
-} // namespace
 
 int32_t MapLibraryResult(int result)
 {
@@ -40,7 +25,8 @@ int32_t MapLibraryResult(int result)
 
 bool RefusalMeansNoMemory(const char* name, const char* text)
 {
-    return name != nullptr && name[0] != '\0' && text != nullptr && IsWellFormedUtf8(name) && IsWellFormedUtf8(text);
+    return name != nullptr && name[0] != '\0' && text != nullptr && Utf::IsWellFormedUtf8(name, strlen(name)) &&
+           Utf::IsWellFormedUtf8(text, strlen(text));
 }
 
 int32_t MapClaimResult(int result, const char* name, const char* text)

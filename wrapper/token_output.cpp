@@ -12,22 +12,23 @@ namespace JWT {
 namespace {
 
 // "typ" before "alg", no whitespace; the algorithm none has "alg" alone.
-// Algorithm names are at most five bytes, so a header is at most 27.
-constexpr size_t kHeaderRoom = 32;
+constexpr char kKeyedStart[] = "{\"typ\":\"JWT\",\"alg\":\"";
+constexpr char kUnkeyedStart[] = "{\"alg\":\"";
+constexpr char kEnd[] = "\"}";
+constexpr size_t kHeaderRoom = (sizeof kKeyedStart - 1) + LongestAlgorithmName() + (sizeof kEnd - 1);
 
-size_t WriteHeader(char (&out)[kHeaderRoom], const char* algorithm, bool keyed)
+size_t WriteHeader(char (&out)[kHeaderRoom], const CAlgorithm& algorithm)
 {
-    const char* start = keyed ? "{\"typ\":\"JWT\",\"alg\":\"" : "{\"alg\":\"";
-    const size_t startLength = strlen(start);
-    const size_t nameLength = strnlen(algorithm, kHeaderRoom - startLength - 2);
+    const bool keyed = algorithm.family != Family::None;
+    const char* start = keyed ? kKeyedStart : kUnkeyedStart;
+    const size_t startLength = keyed ? sizeof kKeyedStart - 1 : sizeof kUnkeyedStart - 1;
+    // A name of the table: no longer than its longest.
+    const size_t nameLength = strlen(algorithm.name);
     memcpy(out, start, startLength);
-    memcpy(out + startLength, algorithm, nameLength);
-    memcpy(out + startLength + nameLength, "\"}", 2);
-    return startLength + nameLength + 2;
+    memcpy(out + startLength, algorithm.name, nameLength);
+    memcpy(out + startLength + nameLength, kEnd, sizeof kEnd - 1);
+    return startLength + nameLength + sizeof kEnd - 1;
 }
-
-// Room for the largest signature commonly met (RSA-4096) in base64url.
-constexpr size_t kSignatureRoom = 684;
 
 } // namespace
 
@@ -64,10 +65,10 @@ int32_t CJWTGenWrapper::ProduceToken(bool encoded, const HostChar** token)
     size_t payloadLength = 0;
     if (!WritePayload(libraryText, &payloadText, &payloadLength))
         return JWT_ERR_GENERATE;
-    const bool keyed = m_signer.Algorithm() != JWT_ALGORITHM_NONE;
+    const CAlgorithm& algorithm = m_signer.Algorithm();
 
     char header[kHeaderRoom];
-    const size_t headerLength = WriteHeader(header, m_signer.AlgorithmName(), keyed);
+    const size_t headerLength = WriteHeader(header, algorithm);
 
     std::string& out = m_tokenText;
     out.clear();
@@ -76,14 +77,21 @@ int32_t CJWTGenWrapper::ProduceToken(bool encoded, const HostChar** token)
         out += '.';
         out.append(payloadText, payloadLength);
     } else {
-        out.reserve(Base64UrlLength(headerLength) + Base64UrlLength(payloadLength) + 2 + kSignatureRoom);
+        out.reserve(Base64UrlLength(headerLength) + Base64UrlLength(payloadLength) + 2 +
+                    Base64UrlLength(m_signer.SignatureWidth()));
         AppendBase64Url(out, header, headerLength);
         out += '.';
         AppendBase64Url(out, payloadText, payloadLength);
         const size_t signingInput = out.size();
         out += '.';
-        if (keyed && !m_signer.AppendSignature(reinterpret_cast<const unsigned char*>(out.data()), signingInput, out))
-            return JWT_ERR_GENERATE;
+        if (algorithm.family != Family::None) {
+            const unsigned char* signature = nullptr;
+            size_t signatureLength = 0;
+            if (!m_signer.Sign(reinterpret_cast<const unsigned char*>(out.data()), signingInput, &signature,
+                               &signatureLength))
+                return JWT_ERR_GENERATE;
+            AppendBase64Url(out, signature, signatureLength);
+        }
     }
     return HandOut(out.data(), out.size(), token);
 }

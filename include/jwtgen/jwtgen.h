@@ -82,6 +82,18 @@ constexpr int32_t JWT_ALGORITHM_TERM = 10;
 //  - A refused operation leaves the claims, the key text, the loaded key
 //    and the algorithm as they were, unless its contract says otherwise.
 //
+// Threads. Generators share no state of the module's own, so distinct
+// generators may be used on distinct threads at the same time without a
+// lock. A generator has no lock of its own: calls on one generator must
+// never overlap. It belongs to no thread, though: it may be made, used and
+// destroyed on different threads when the host serialises every call on it
+// with a lock of its own. Text it hands out is then valid only until the
+// next call on it from any thread, so copy it before letting the lock go.
+// The module leaves nothing on the calling thread's OpenSSL error queue.
+// What it does share is the process's C locale, through which the JSON
+// layer reads and writes numbers: do not change it with setlocale while a
+// generator is working on another thread.
+//
 // MSVC groups the overloads of one name and lays them out in reverse order
 // of declaration, so under MSVC the AddClaim and GetClaim overloads are
 // declared last to first; every other compiler keeps declaration order.
@@ -240,7 +252,8 @@ typedef IJWTGenerator* (JWTGEN_CALL* CreateJWTGeneratorFn)();
 } // namespace JWT
 
 // The module's only export: a new generator, or null when none can be
-// allocated.
+// allocated. It may be called on any number of threads at once, also
+// while other generators are in use.
 extern "C" JWTGEN_EXPORT JWT::IJWTGenerator* JWTGEN_CALL CreateJWTGenerator();
 
 #endif

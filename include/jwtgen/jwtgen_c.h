@@ -106,12 +106,22 @@ typedef struct jwtgen_table {
 } jwtgen_table;
 
 /* A generator as the factory hands it out. The table belongs to the module:
- * read it, never write it. */
+ * read it, never write it.
+ *
+ * Threads: distinct generators share no state of the module's own and may
+ * be used on distinct threads at the same time without a lock. Calls on
+ * one generator must never overlap; it may move between threads when the
+ * host serialises every call on it with a lock of its own, and text it
+ * hands out is then valid only until the next call on it from any thread
+ * (copy it before letting the lock go). Do not change the C locale with
+ * setlocale while a generator is working on another thread: the JSON layer
+ * reads and writes numbers through it. */
 struct jwtgen_generator {
     const jwtgen_table* table;
 };
 
-/* The module's one export, looked up by this name. */
+/* The module's one export, looked up by this name. It may be called on any
+ * number of threads at once. */
 #define JWTGEN_FACTORY_NAME "CreateJWTGenerator"
 typedef jwtgen_generator*(JWTGEN_C_CALL* jwtgen_factory)(void);
 

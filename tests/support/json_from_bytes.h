@@ -17,6 +17,8 @@
 
 #include <jansson.h>
 
+#include "support/utf8.h"
+
 namespace jwtgen_test {
 
 class JsonFromBytes {
@@ -46,25 +48,6 @@ private:
         for (int i = 0; i < 8; ++i)
             bits = (bits << 8) | Byte();
         return bits;
-    }
-
-    static void AppendUtf8(std::string& out, uint32_t c)
-    {
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (c >> 18));
-            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
     }
 
     // Text: each byte pair picks a character from a class.
