@@ -492,6 +492,35 @@ TEST(JwtgenVerify, TheTokenFromStandardInputAndNeverQuoted)
     }
 }
 
+// No message shows the secret, from the command line or the environment,
+// UTF-8 or not, whatever goes wrong after it is taken.
+TEST(JwtgenVerify, NoMessageShowsTheSecret)
+{
+    const std::string token = Signed({"--secret", "s"});
+    for (const std::string& secret : {std::string("Zq7secret"), std::string("Zq7\xff\xfe secret")}) {
+        setenv("JWTGEN_VERIFY_TEST_SECRET", secret.c_str(), 1);
+        for (const std::vector<std::string>& key : {std::vector<std::string>{"--secret", secret},
+                 {"--secret-env", "JWTGEN_VERIFY_TEST_SECRET"}}) {
+            const std::vector<std::vector<std::string>> failing = {
+                {"--alg", "HS256", token},                        // a bad MAC
+                {"--alg", "RS256", token},                        // no HS algorithm listed
+                {"--alg", "HS256", "--sub", "x", token},          // a claim
+                {"--alg", "HS256", "not.a"},                      // no token
+                {"--alg", "HS256", "--bogus", token},             // a usage error after the key
+                {"--alg", "HS256", "--leeway", "x", token},
+                {"--alg", "HS256", "--secret", "again", token},  // a second key
+            };
+            for (const std::vector<std::string>& args : failing) {
+                const CommandResult run = Verify(With(key, args));
+                SCOPED_TRACE(run.err);
+                EXPECT_NE(run.exitCode, 0);
+                EXPECT_EQ(run.err.find("Zq7"), std::string::npos);
+            }
+        }
+    }
+    unsetenv("JWTGEN_VERIFY_TEST_SECRET");
+}
+
 // ---------------------------------------------------------------------------
 // decode of what others write.
 
