@@ -5,6 +5,7 @@
 #include "host/option_advice.h"
 #include "host/option_table.h"
 #include "host/option_values.h"
+#include "host/token_input.h"
 
 namespace jwtgen_host {
 
@@ -12,7 +13,6 @@ bool ParseDecodeOptions(int argc, char** argv, Options* options, std::string* er
 {
     options->action = Action::Decode;
     bool operands = false;
-    bool tokenSeen = false;
     for (int i = 2; i < argc; ++i) {
         const char* argument = argv[i];
         if (!operands && strcmp(argument, "--") == 0) {
@@ -38,18 +38,8 @@ bool ParseDecodeOptions(int argc, char** argv, Options* options, std::string* er
             options->decodeJson = true;
             continue;
         }
-        // A token is a credential: it is never quoted either.
-        if (tokenSeen) {
-            *error = "decode takes one token; give one token, or - or nothing for standard input";
+        if (!TakeTokenArgument("decode", argument, options, error))
             return false;
-        }
-        if (argument[0] == '\0') {
-            *error = "decode: the token is empty; give a token, or - or nothing for standard input";
-            return false;
-        }
-        tokenSeen = true;
-        options->tokenGiven = true;
-        options->token = strcmp(argument, "-") == 0 ? std::string() : std::string(argument);
     }
     return true;
 }
