@@ -44,12 +44,18 @@ CommandResult Decode(const std::vector<std::string>& args, const std::string& st
     return RunCommand(argv, "", stdinPath);
 }
 
-// A file of the test's own, under the build tree's temporary directory.
+// A directory of the run's own, removed when the run ends.
+struct RunDirectory {
+    fs::path path = fs::temp_directory_path() / ("jwtgen-verify-" + std::to_string(getpid()));
+    ~RunDirectory() { fs::remove_all(path); }
+};
+
+// A file in it, written anew.
 std::string TempFile(const std::string& name, const std::string& contents)
 {
-    const fs::path dir = fs::temp_directory_path() / ("jwtgen-verify-" + std::to_string(getpid()));
-    fs::create_directories(dir);
-    const fs::path path = dir / name;
+    static const RunDirectory dir;
+    fs::create_directories(dir.path);
+    const fs::path path = dir.path / name;
     std::ofstream(path, std::ios::binary) << contents;
     return path.string();
 }
