@@ -4,6 +4,7 @@
 
 #include "host/option_table.h"
 #include "host/option_values.h"
+#include "host/token_input.h"
 
 namespace jwtgen_host {
 
@@ -35,23 +36,6 @@ bool ParseDecodeOptions(int argc, char** argv, Options* options, std::string* er
         if (!TakeTokenArgument("decode", argument, options, error))
             return false;
     }
-    return true;
-}
-
-bool TakeTokenArgument(const char* subcommand, const char* argument, Options* options, std::string* error)
-{
-    const std::string name = subcommand;
-    // A token is a credential: it is never quoted either.
-    if (options->tokenGiven) {
-        *error = name + " takes one token; give one token, or - or nothing for standard input";
-        return false;
-    }
-    if (argument[0] == '\0') {
-        *error = name + ": the token is empty; give a token, or - or nothing for standard input";
-        return false;
-    }
-    options->tokenGiven = true;
-    options->token = strcmp(argument, "-") == 0 ? std::string() : std::string(argument);
     return true;
 }
 

@@ -11,11 +11,6 @@ namespace jwtgen_host {
 // Parses argv[2..argc), after "decode", into *options; false with *error.
 bool ParseDecodeOptions(int argc, char** argv, Options* options, std::string* error);
 
-// The one token operand of decode and verify (subcommand names which, for
-// messages): argument into options->token, "-" as standard input; false
-// with *error for a second token or an empty one. Never quotes a token.
-bool TakeTokenArgument(const char* subcommand, const char* argument, Options* options, std::string* error);
-
 } // namespace jwtgen_host
 
 #endif

@@ -51,7 +51,8 @@ std::string Fill(const char* pattern, const char* word)
 
 std::string UnknownOptionMessage(unsigned scope, const std::string& name)
 {
-    if (IsHeaderParameter(name))
+    // Only the builder writes a header; verify shows what a token's holds.
+    if ((scope & kScopeGenerate) != 0 && IsHeaderParameter(name))
         return "unknown option " + name + ": the module writes a fixed header, \"typ\" and \"alg\" only, so a "
             "token from jwtgen carries no \"" + name.substr(2) + "\"; see jwtgen --help";
     const OptionSpec* meant = ClosestOption(scope, name);

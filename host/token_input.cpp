@@ -1,11 +1,28 @@
 #include "host/token_input.h"
 
+#include <string.h>
+
 #include <new>
 
 #include "host/file_reader.h"
 #include "host/platform.h"
 
 namespace jwtgen_host {
+
+bool TakeTokenArgument(const char* command, const char* argument, Options* options, std::string* error)
+{
+    if (options->tokenGiven) {
+        *error = std::string(command) + " takes one token; give one token, or - or nothing for standard input";
+        return false;
+    }
+    if (argument[0] == '\0') {
+        *error = std::string(command) + ": the token is empty; give a token, or - or nothing for standard input";
+        return false;
+    }
+    options->tokenGiven = true;
+    options->token = strcmp(argument, "-") == 0 ? std::string() : std::string(argument);
+    return true;
+}
 
 bool ReadTokenInput(const Options& options, const char* command, std::string* token, std::string* error)
 {

@@ -8,6 +8,11 @@
 
 namespace jwtgen_host {
 
+// Takes argument, an operand of decode or verify (command), as the token:
+// one at most, not empty, "-" for standard input. False with *error, which
+// never quotes it: a token is a credential.
+bool TakeTokenArgument(const char* command, const char* argument, Options* options, std::string* error);
+
 // The token the options give, or standard input's text for "-" or none.
 // With no token at all on a terminal, where a read would wait unseen,
 // false with *error, a usage hint. False with *error for standard input

@@ -75,8 +75,12 @@ bool LoadVerifyKey(const Options& options, VerifyKey* key, std::string* error)
     }
     const KeyTextKind kind = options.secretIsText ? KeyTextKind::Secret : ClassifyKeyText(text, size);
     const bool publicKeyWanted = ListsKind(options, KeyKind::Rsa) || ListsKind(options, KeyKind::Ec);
-    if (kind == KeyTextKind::Pem && options.keySource == KeySource::File && publicKeyWanted)
-        return ReadPublicKey(text, size, key, error) ? true : (*error = KeyOption(options) + ": " + *error, false);
+    if (kind == KeyTextKind::Pem && options.keySource == KeySource::File && publicKeyWanted) {
+        if (ReadPublicKey(text, size, key, error))
+            return true;
+        *error = KeyOption(options) + ": " + *error;
+        return false;
+    }
     if (kind != KeyTextKind::Secret) {
         // Never quoted: the text may be a secret after all.
         *error = KeyOption(options) + " holds " + KeyTextKindName(kind) + ", which is never taken as an HMAC "

@@ -6,6 +6,7 @@
 #include "host/option_table.h"
 #include "host/option_values.h"
 #include "host/time_value.h"
+#include "host/token_input.h"
 
 namespace jwtgen_host {
 namespace {
@@ -240,17 +241,8 @@ bool ParseVerifyOptions(int argc, char** argv, int64_t now, Options* options, st
                 return true;
             continue;
         }
-        // A token is a credential: it is never quoted either.
-        if (options->tokenGiven) {
-            *error = "verify takes one token; give one token, or - or nothing for standard input";
+        if (!TakeTokenArgument("verify", argument, options, error))
             return false;
-        }
-        if (argument[0] == '\0') {
-            *error = "verify: the token is empty; give a token, or - or nothing for standard input";
-            return false;
-        }
-        options->tokenGiven = true;
-        options->token = strcmp(argument, "-") == 0 ? std::string() : std::string(argument);
     }
     return parser.Finish(error);
 }

@@ -607,6 +607,8 @@ TEST_F(JwtgenFailures, MessagesSayWhatWasMeant)
             "jwtgen --sub alice --secret-env NAME ..., not jwtgen encode ..."},
         {{"sign"}, "sign is no subcommand"},
         {{"validate", "x.y.z"}, "validate is no subcommand: a token is checked with jwtgen verify --alg NAME"},
+        {{"verify", "x.y.z"}, "verify needs --alg, the algorithms to accept"},
+        {{"verify", "--kid", "k1"}, "verify: unknown option --kid; see jwtgen --help"},
         {{"--alg", "RS256", "--key-file", der}, "key file " + der + " is not UTF-8 text (an ill-formed sequence at "
             "byte 1); it looks like a DER (binary) key, so convert it to PEM first: openssl pkey -inform DER"},
         {{"--alg", "HS256", "--key-file", m_latin1}, "; give --key-file a PEM private key or a UTF-8 secret"},
@@ -1354,6 +1356,7 @@ TEST(JwtgenDocs, EveryDocumentedExitCodeIsTheOneACaseGives)
         {0, {"verify", "--alg", "HS256", "--secret", "s", token}, ""},
         {5, {"verify", "--alg", "HS256", "--secret", "t", token}, ""},
         {5, {"verify", "--alg", "HS384", "--secret", "s", token}, ""},
+        {5, {"verify", "--alg", "none", "eyJhbGciOiJub25lIn0.e30.c2ln"}, ""},
     };
     std::set<int> given;
     for (const auto& c : cases) {

@@ -44,12 +44,18 @@ CommandResult Decode(const std::vector<std::string>& args, const std::string& st
     return RunCommand(argv, "", stdinPath);
 }
 
-// A file of the test's own, under the build tree's temporary directory.
+// A directory of the run's own, removed when the run ends.
+struct RunDirectory {
+    fs::path path = fs::temp_directory_path() / ("jwtgen-verify-" + std::to_string(getpid()));
+    ~RunDirectory() { fs::remove_all(path); }
+};
+
+// A file in it, written anew.
 std::string TempFile(const std::string& name, const std::string& contents)
 {
-    const fs::path dir = fs::temp_directory_path() / ("jwtgen-verify-" + std::to_string(getpid()));
-    fs::create_directories(dir);
-    const fs::path path = dir / name;
+    static const RunDirectory dir;
+    fs::create_directories(dir.path);
+    const fs::path path = dir.path / name;
     std::ofstream(path, std::ios::binary) << contents;
     return path.string();
 }
@@ -490,6 +496,35 @@ TEST(JwtgenVerify, TheTokenFromStandardInputAndNeverQuoted)
         EXPECT_EQ(run.err.find("Zq7notquoted"), std::string::npos) << run.err;
         EXPECT_EQ(run.err.find(token.substr(0, 20)), std::string::npos) << run.err;
     }
+}
+
+// No message shows the secret, from the command line or the environment,
+// UTF-8 or not, whatever goes wrong after it is taken.
+TEST(JwtgenVerify, NoMessageShowsTheSecret)
+{
+    const std::string token = Signed({"--secret", "s"});
+    for (const std::string& secret : {std::string("Zq7secret"), std::string("Zq7\xff\xfe secret")}) {
+        setenv("JWTGEN_VERIFY_TEST_SECRET", secret.c_str(), 1);
+        for (const std::vector<std::string>& key : {std::vector<std::string>{"--secret", secret},
+                 {"--secret-env", "JWTGEN_VERIFY_TEST_SECRET"}}) {
+            const std::vector<std::vector<std::string>> failing = {
+                {"--alg", "HS256", token},                        // a bad MAC
+                {"--alg", "RS256", token},                        // no HS algorithm listed
+                {"--alg", "HS256", "--sub", "x", token},          // a claim
+                {"--alg", "HS256", "not.a"},                      // no token
+                {"--alg", "HS256", "--bogus", token},             // a usage error after the key
+                {"--alg", "HS256", "--leeway", "x", token},
+                {"--alg", "HS256", "--secret", "again", token},  // a second key
+            };
+            for (const std::vector<std::string>& args : failing) {
+                const CommandResult run = Verify(With(key, args));
+                SCOPED_TRACE(run.err);
+                EXPECT_NE(run.exitCode, 0);
+                EXPECT_EQ(run.err.find("Zq7"), std::string::npos);
+            }
+        }
+    }
+    unsetenv("JWTGEN_VERIFY_TEST_SECRET");
 }
 
 // ---------------------------------------------------------------------------
