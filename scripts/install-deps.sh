@@ -5,8 +5,11 @@
 # (cpp-jwt and Poco), mingw-w64 with Wine for the Windows pieces, and what
 # scripts/build-deps.sh needs to fetch and build Debian 13's OpenSSL,
 # Jansson and libjwt (dpkg-dev, perl, make, patch), and the locale sources
-# from which the tests build a locale with a decimal comma (locales). Safe
-# to run again: it installs only packages that are missing.
+# from which the tests build a locale with a decimal comma (locales), and
+# the JWT libraries whose tokens jwtgen verify is tested against: PyJWT
+# (python3-jwt), and npm's jose and jsonwebtoken, installed into
+# ~/.cache/jwtgen-peers/node rather than into the clone. Safe to run again:
+# it installs only what is missing.
 #
 #   install-deps.sh            everything the tests need
 #   install-deps.sh --build    only what building and running on amd64 needs
@@ -28,6 +31,7 @@ test_packages=(
     g++-multilib libjwt-dev:i386 libjansson-dev:i386 libssl-dev:i386
     libgtest-dev:i386 libc6-dbg:i386 man-db
     g++-mingw-w64-i686 wine wine32:i386
+    python3-jwt python3-cryptography
 )
 
 sudo_cmd=()
@@ -50,11 +54,26 @@ for p in "${packages[@]}"; do
     fi
 done
 
-if [ "${#missing[@]}" -eq 0 ]; then
-    exit 0
+# Node from any source will do (one that bundles npm conflicts with Debian's
+# npm package), so it is looked for as a command.
+if [ "$build_only" -eq 0 ] && { ! command -v node >/dev/null || ! command -v npm >/dev/null; }; then
+    missing+=(nodejs npm)
 fi
 
-echo "installing: ${missing[*]}" >&2
-export DEBIAN_FRONTEND=noninteractive
-"${sudo_cmd[@]}" apt-get update -q
-"${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+if [ "${#missing[@]}" -gt 0 ]; then
+    echo "installing: ${missing[*]}" >&2
+    export DEBIAN_FRONTEND=noninteractive
+    "${sudo_cmd[@]}" apt-get update -q
+    "${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+
+# The node packages tests/host/verify_test.cpp runs (tests/host/peer_tokens.mjs).
+if [ "$build_only" -eq 0 ]; then
+    peers="${HOME}/.cache/jwtgen-peers/node"
+    if [ ! -d "$peers/node_modules/jose" ] || [ ! -d "$peers/node_modules/jsonwebtoken" ]; then
+        mkdir -p "$peers"
+        [ -f "$peers/package.json" ] || echo '{"name":"jwtgen-peers","private":true}' >"$peers/package.json"
+        echo "installing into $peers: jose jsonwebtoken" >&2
+        npm install --prefix "$peers" --no-audit --no-fund jose@6 jsonwebtoken@9 >&2
+    fi
+fi
