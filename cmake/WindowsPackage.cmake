@@ -1,25 +1,105 @@
 # The archive for Windows users (cmake --build --preset mingw-i686 --target
 # package): jwtgen.dll and jwtgen.exe side by side, the headers, a README and
-# an example for hosts, and the licences of OpenSSL, Jansson and libjwt (and of any other
-# library the prefix built for them), whose code the DLL carries. Only the runtime and header components go in; the CMake and
-# pkg-config files are for installing on the build machine.
+# an example for hosts, the project's LICENSE and CHANGELOG.md, the licence
+# texts of everything linked into the two programs (licenses/), where the
+# libraries' sources can be had (SOURCES.txt), and a bill of materials
+# (jwtgen.spdx.json, SPDX 2.3). Beside the archive: SHA256SUMS. Only the
+# runtime and header components go in; the CMake and pkg-config files are
+# for installing on the build machine.
+#
+# Two builds of one commit give the same bytes: the time of every entry, of
+# the bill of materials and of the stripped programs' headers is the
+# commit's (SOURCE_DATE_EPOCH when set; cmake/release/SourceDate.cmake and
+# sbom.py ask git at packing time), the linked programs carry no time
+# stamp, paths of the build machine are mapped
+# out of the objects (CMakeLists.txt), and the archive is rewritten with its
+# entries sorted (cmake/release/normalise_zip.py).
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+
 set(JWTGEN_LICENSES_DIR "${JWTGEN_DEPS_PREFIX}/share/licenses" CACHE PATH
     "The licence texts of the linked libraries, one directory per library")
-foreach(library openssl jansson libjwt)
+foreach(library openssl jansson libjwt libb64)
     if(NOT IS_DIRECTORY ${JWTGEN_LICENSES_DIR}/${library})
         message(FATAL_ERROR "no licence texts of ${library} in ${JWTGEN_LICENSES_DIR}; "
             "the archive must carry them (set JWTGEN_LICENSES_DIR)")
     endif()
 endforeach()
+set(JWTGEN_DEPS_SOURCES_MANIFEST "${JWTGEN_DEPS_PREFIX}/share/jwtgen-deps/sources")
+if(NOT EXISTS ${JWTGEN_DEPS_SOURCES_MANIFEST})
+    message(FATAL_ERROR "${JWTGEN_DEPS_SOURCES_MANIFEST} is missing: the prefix was made by an older "
+        "scripts/build-deps.sh; run it again (it builds a new prefix beside the old one)")
+endif()
+
+# The shipped programs: no link time in their headers, and a map of what
+# the link took from where, from which the tests learn what is linked in.
+foreach(program jwtgen jwtgen-cli)
+    if(TARGET ${program})
+        target_link_options(${program} PRIVATE -Wl,--no-insert-timestamp
+            -Wl,-Map=${PROJECT_BINARY_DIR}/$<TARGET_FILE_NAME:${program}>.map)
+    endif()
+endforeach()
+
+# The notices of the compiler's and MinGW-w64's runtime pieces linked in,
+# from the machine's Debian packages, and what their licences ask.
+set(release_dir ${PROJECT_BINARY_DIR}/release)
+set(debian_docs /usr/share/doc)
+set(JWTGEN_GCC_RUNTIME_PACKAGE gcc-mingw-w64-i686-posix CACHE STRING
+    "The Debian package of the GCC runtime libraries linked in")
+set(JWTGEN_MINGW_RUNTIME_PACKAGE mingw-w64-i686-dev CACHE STRING
+    "The Debian package of the MinGW-w64 runtime and winpthreads linked in")
+foreach(file ${debian_docs}/gcc-mingw-w64-base/copyright ${debian_docs}/${JWTGEN_MINGW_RUNTIME_PACKAGE}/copyright
+        /usr/share/common-licenses/GPL-3)
+    if(NOT EXISTS ${file})
+        message(FATAL_ERROR "${file} is missing: the archive must carry it")
+    endif()
+endforeach()
+file(MAKE_DIRECTORY ${release_dir})
+execute_process(COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/cmake/release/debian_copyright.py
+        ${debian_docs}/${JWTGEN_MINGW_RUNTIME_PACKAGE}/copyright "mingw-w64-libraries/winpthreads/"
+        ${release_dir}/winpthreads-COPYING
+    RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+    message(FATAL_ERROR "cannot take winpthreads' notice from the mingw-w64 copyright file")
+endif()
+install(FILES ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_SOURCE_DIR}/CHANGELOG.md DESTINATION . COMPONENT notices)
 install(DIRECTORY ${JWTGEN_LICENSES_DIR}/ DESTINATION licenses COMPONENT notices)
+install(FILES ${debian_docs}/gcc-mingw-w64-base/copyright /usr/share/common-licenses/GPL-3
+    DESTINATION licenses/gcc-runtime COMPONENT notices)
+install(FILES ${PROJECT_SOURCE_DIR}/cmake/release/gcc-runtime-NOTICE.txt
+    DESTINATION licenses/gcc-runtime RENAME NOTICE.txt COMPONENT notices)
+install(FILES ${debian_docs}/${JWTGEN_MINGW_RUNTIME_PACKAGE}/copyright
+    DESTINATION licenses/mingw-w64-runtime COMPONENT notices)
+install(FILES ${PROJECT_SOURCE_DIR}/cmake/release/mingw-w64-runtime-NOTICE.txt
+    DESTINATION licenses/mingw-w64-runtime RENAME NOTICE.txt COMPONENT notices)
+install(FILES ${release_dir}/winpthreads-COPYING DESTINATION licenses/winpthreads
+    RENAME COPYING COMPONENT notices)
 install(FILES ${PROJECT_SOURCE_DIR}/README.windows.md DESTINATION . COMPONENT notices)
 install(FILES ${PROJECT_SOURCE_DIR}/examples/load_module_win32.c DESTINATION examples COMPONENT notices)
+
+# The bill of materials and the sources notice, made at build time from the
+# dependency prefix's manifest.
+set(JWTGEN_PACKAGE_FILE_NAME jwtgen-${PROJECT_VERSION}-win32)
+set(sbom ${release_dir}/jwtgen.spdx.json)
+set(sources_notice ${release_dir}/SOURCES.txt)
+# Run at every build, since the commit it names may have moved since the
+# configure; the files are rewritten only when what they say changes.
+add_custom_target(jwtgen_sbom ALL
+    COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/cmake/release/sbom.py
+        --manifest ${JWTGEN_DEPS_SOURCES_MANIFEST} --licenses ${JWTGEN_LICENSES_DIR}
+        --name ${JWTGEN_PACKAGE_FILE_NAME} --version ${PROJECT_VERSION}
+        --source-dir ${PROJECT_SOURCE_DIR}
+        --runtime gcc-runtime=${JWTGEN_GCC_RUNTIME_PACKAGE}
+        --runtime mingw-w64-runtime=${JWTGEN_MINGW_RUNTIME_PACKAGE}
+        --runtime winpthreads=${JWTGEN_MINGW_RUNTIME_PACKAGE}
+        --sbom ${sbom} --sources ${sources_notice}
+    BYPRODUCTS ${sbom} ${sources_notice}
+    COMMENT "Writing the bill of materials")
+install(FILES ${sbom} ${sources_notice} DESTINATION . COMPONENT notices)
 
 set(CPACK_GENERATOR ZIP)
 set(CPACK_PACKAGE_NAME jwtgen)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_SYSTEM_NAME win32)
-set(JWTGEN_PACKAGE_FILE_NAME jwtgen-${PROJECT_VERSION}-win32)
 set(CPACK_PACKAGE_FILE_NAME ${JWTGEN_PACKAGE_FILE_NAME})
 set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
 set(CPACK_STRIP_FILES ON)
@@ -27,4 +107,10 @@ set(CPACK_INSTALL_CMAKE_PROJECTS
     "${PROJECT_BINARY_DIR};jwtgen;runtime;/"
     "${PROJECT_BINARY_DIR};jwtgen;headers;/"
     "${PROJECT_BINARY_DIR};jwtgen;notices;/")
+# CPack's zip holds the times and order the files had on disk: rewritten.
+set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/release/PostPackage.cmake)
+set(CPACK_JWTGEN_PYTHON ${Python3_EXECUTABLE})
+set(CPACK_JWTGEN_NORMALISE ${PROJECT_SOURCE_DIR}/cmake/release/normalise_zip.py)
+set(CPACK_JWTGEN_SOURCE_DIR ${PROJECT_SOURCE_DIR})
+set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/release/PackageEnvironment.cmake)
 include(CPack)

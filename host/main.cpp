@@ -27,6 +27,7 @@
 #include "host/token_input.h"
 #include "host/token_output.h"
 #include "host/verify_command.h"
+#include "host/version_text.h"
 
 namespace jwtgen_host {
 namespace {
@@ -168,7 +169,7 @@ int Run(int argc, char** argv)
         return fflush(stdout) == 0 ? kExitOk : kExitOutput;
     }
     if (options.action == Action::Version)
-        return WriteLine("jwtgen " JWTGEN_VERSION);
+        return WriteLine(VersionText());
     if (options.action == Action::Usage) {
         fputs(UsageText().c_str(), stderr);
         return kExitUsage;

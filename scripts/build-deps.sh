@@ -42,6 +42,8 @@ case "$target" in
 esac
 
 script_path=$(readlink -f "$0")
+# Fixes of our own, applied after Debian's: patches/<package>/*.patch.
+own_patches=$(dirname "$script_path")/patches
 cache=${JWTGEN_DEPS_CACHE:-$HOME/.cache/jwtgen-deps}
 jobs=${JWTGEN_DEPS_JOBS:-$(($(nproc) < 6 ? $(nproc) : 6))}
 mingw_triple=i686-w64-mingw32
@@ -73,7 +75,8 @@ toolchain_id() {
 }
 
 recipe_id() {
-    { sha256sum "$script_path" | cut -d' ' -f1; toolchain_id; } | sha256sum | cut -c1-16
+    { sha256sum "$script_path" | cut -d' ' -f1; cat "$own_patches"/*/*.patch 2>/dev/null | sha256sum; toolchain_id; } |
+        sha256sum | cut -c1-16
 }
 
 # A prefix is complete when its manifest exists: it is written last.
@@ -323,6 +326,19 @@ unpack() {
     fi
 }
 
+# Applies our own patches of a package, in name order, after Debian's; a
+# patch that does not fit stops the build. Prints their names.
+apply_own_patches() {
+    local pkg=$1 src=$2 patchfile
+    for patchfile in "$own_patches/$pkg"/*.patch; do
+        [ -f "$patchfile" ] || continue
+        patch -d "$src" -p1 -s -f --no-backup-if-mismatch <"$patchfile" >&2 ||
+            die "$(basename "$patchfile") does not apply to $pkg"
+        log "applied our $(basename "$patchfile") to $pkg"
+        basename "$patchfile" .patch
+    done
+}
+
 # --- Building -------------------------------------------------------------
 
 build_openssl() {
@@ -473,6 +489,53 @@ EOF
     [ ! -f "$src/debian-copyright" ] || cp "$src/debian-copyright" "$stage$prefix/share/licenses/libjwt/copyright"
 }
 
+# --- The sources manifest ---------------------------------------------------
+
+# The Debian source package and version a fetched file belongs to: the .dsc
+# beside it, a Debian tarball's own name, or (for an upstream tarball taken
+# alone) the listed version whose checksums name the file. "-" when unknown.
+origin_of_source_file() {
+    local file=$1 pkg=$2 sum=$3 dsc name
+    dsc=$(compgen -G "$(dirname "$file")/*.dsc" | head -n1 || true)
+    name=$(basename "$file")
+    if [ -n "$dsc" ]; then
+        printf '%s\t%s' "$(sed -n 's/^Source: //p' "$dsc")" "$(sed -n 's/^Version: //p' "$dsc")"
+    elif [[ "$name" == *.debian.tar.* ]]; then
+        name=${name%%.debian.tar.*}
+        printf '%s\t%s' "${name%%_*}" "${name#*_}"
+    elif [ ${#apt_opts[@]} -gt 0 ]; then
+        apt-cache "${apt_opts[@]}" showsrc "$pkg" 2>/dev/null | awk -v sum="$sum" -v pkg="$pkg" '
+            /^Package: / { p = $2 } /^Version: / { v = $2 }
+            $1 == sum && p == pkg && !found { found = 1; printf "%s\t%s", p, v }
+            END { if (!found) printf "-\t-" }'
+    else
+        printf -- '-\t-'
+    fi
+}
+
+# share/jwtgen-deps/sources: what the prefix was built from, for a release's
+# bill of materials. Tab-separated records:
+#   package  <pkg> <version> <kind>
+#   source   <pkg> <sha256> <sha1> <debian source package> <its version> <file>
+#   patch    <pkg> <sha256> <sha1> <file>   (the project's own: own_patches)
+declare -A own_patches
+write_sources_manifest() {
+    local p f sum
+    for p in "${packages[@]}"; do
+        printf 'package\t%s\t%s\t%s\n' "$p" "${version[$p]}" "${kind[$p]}"
+        for f in "${fetched[$p]}"/*; do
+            [ -f "$f" ] || continue
+            sum=$(sha256sum "$f" | cut -d' ' -f1)
+            printf 'source\t%s\t%s\t%s\t%s\t%s\n' "$p" "$sum" "$(sha1sum "$f" | cut -d' ' -f1)" \
+                "$(origin_of_source_file "$f" "$p" "$sum")" "$(basename "$f")"
+        done
+        for f in ${own_patches[$p]:-}; do
+            printf 'patch\t%s\t%s\t%s\t%s\n' "$p" "$(sha256sum "$f" | cut -d' ' -f1)" \
+                "$(sha1sum "$f" | cut -d' ' -f1)" "$(basename "$f")"
+        done
+    done
+}
+
 # --- Main -----------------------------------------------------------------
 
 mkdir -p "$cache"
@@ -516,6 +579,8 @@ if ! complete_prefix "$prefix"; then
     declare -A version kind
     for p in "${packages[@]}"; do
         read -r version[$p] kind[$p] < <(unpack "${fetched[$p]}" "$work/src" "$p")
+        ours=$(apply_own_patches "$p" "$work/src/$p" | tr '\n' '+')
+        [ -z "$ours" ] || kind[$p]="${kind[$p]}+${ours%+}"
         log "$p ${version[$p]} (${kind[$p]} source)"
     done
     toolchain=$work/toolchain.cmake
@@ -534,6 +599,7 @@ if ! complete_prefix "$prefix"; then
     build_libjwt "$work/src/libjwt" "$prefix" "$stage" "$toolchain" "$work" "$(upstream_of "${version[libjwt]}")"
     seconds[libjwt]=$((SECONDS - start))
     mkdir -p "$stage$prefix/share/jwtgen-deps"
+    write_sources_manifest >"$stage$prefix/share/jwtgen-deps/sources"
     {
         echo "target $target"
         for p in "${packages[@]}"; do echo "$p ${version[$p]} ${kind[$p]} ${seconds[$p]}s"; done

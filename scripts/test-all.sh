@@ -5,11 +5,12 @@
 # runs valgrind memcheck over the boundary test programs of the default
 # build, fuzzes the generator (its module built to check every payload
 # against the token library's own text), the payload writer, and the
-# command's decode and verify for a bounded time, and runs the Windows
-# pieces under Wine when their script is present.
+# command's decode and verify for a bounded time, runs the Windows pieces
+# under Wine when their script is present, and builds the Windows archive
+# twice to compare the bytes (scripts/reproducible-build.sh).
 #
 # Ends with one line "N passed, N failed": every ctest test of every preset,
-# and valgrind and each fuzz run as one each. Exits non-zero on any failure.
+# and valgrind, each fuzz run and the reproducibility check as one each. Exits non-zero on any failure.
 # Logs go to build/test-all/. JWTGEN_FUZZ_SECONDS changes the fuzzing time
 # (120 s by default for the generator, a sixth of it each for the writer,
 # decode and verify).
@@ -217,6 +218,20 @@ run_mingw() {
     count_ctest "mingw-i686" "$log"
 }
 
+# The Windows archive built twice from fresh clones of this commit in two
+# directories, compared byte for byte; one pass or failure.
+run_reproducible() {
+    section "reproducible Windows archive (scripts/reproducible-build.sh)"
+    local log="$logs/reproducible.log"
+    if bash scripts/reproducible-build.sh >"$log" 2>&1; then
+        grep -E '^(same|DIFFERS):' "$log"
+        pass "reproducible archive"
+    else
+        grep -E '^(same|DIFFERS):|differ|failed' "$log" | tail -20
+        fail "reproducible archive (see $log)"
+    fi
+}
+
 section "dependencies"
 if ! bash scripts/install-deps.sh >"$logs/install-deps.log" 2>&1; then
     tail -20 "$logs/install-deps.log"
@@ -233,6 +248,7 @@ run_debian13
 run_valgrind
 run_fuzz
 run_mingw
+run_reproducible
 echo
 echo "took $(((SECONDS - start) / 60)) min $(((SECONDS - start) % 60)) s"
 

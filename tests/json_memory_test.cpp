@@ -2,7 +2,10 @@
 // makes while a claim is stored is failed in turn. The text setters, the
 // integer setters and the AddClaim variants with a name must report -12,
 // not the -3 of a refused argument, and leave the claim set as it was and
-// the generator working.
+// the generator working. Every operation, with one allocation failed or
+// with two in a sequence of merges, must leave the token's payload equal
+// to what the token library holds, and succeed only with the claims the
+// host gave.
 //
 // malloc is interposed from this executable (exported to the libraries the
 // module brings in) and fails only calls made from Jansson's own code; the
@@ -19,8 +22,12 @@
 
 #include <functional>
 #include <string>
+#include <vector>
+
+#include <jansson.h>
 
 #include "support/failing_allocator.h"
+#include "support/library_claims.h"
 #include "support/testutil.h"
 
 extern "C" void* __libc_malloc(size_t size);
@@ -86,21 +93,16 @@ protected:
     // allocations were failed.
     static int FailEachAllocation(const Call& call, int32_t failedStatus)
     {
-        for (int n = 0; n < 32; ++n) {
-            SCOPED_TRACE("allocation " + std::to_string(n + 1) + " fails");
-            GeneratorPtr g = WithClaims();
-            const int before = g_allocator.failed();
-            g_allocator.Arm(n);
-            const int32_t status = call(g.get());
-            g_allocator.Disarm();
-            if (g_allocator.failed() == before)
-                return n;
-            EXPECT_EQ(status, failedStatus);
-            EXPECT_EQ(Claims(g.get()), kClaims);
-            EXPECT_EQ(call(g.get()), failedStatus == JWT_ERR_NO_MEMORY ? JWT_OK : failedStatus);
-        }
-        ADD_FAILURE() << "the operation never got through";
-        return 32;
+        GeneratorPtr g;
+        return FailEachInTurn(
+            g_allocator, 32, [&] { g = WithClaims(); }, [&] { return call(g.get()); },
+            [&](const CFailedRun& run) {
+                if (!run.failed)
+                    return;
+                EXPECT_EQ(run.status, failedStatus);
+                EXPECT_EQ(Claims(g.get()), kClaims);
+                EXPECT_EQ(call(g.get()), failedStatus == JWT_ERR_NO_MEMORY ? JWT_OK : failedStatus);
+            });
     }
 };
 
@@ -166,6 +168,215 @@ TEST_F(JsonMemory, RefusedArgumentsStayRefused)
         EXPECT_EQ(c.call(g.get()), JWT_ERR_INVALID);
         FailEachAllocation(c.call, JWT_ERR_INVALID);
         EXPECT_EQ(Claims(g.get()), kClaims);
+    }
+}
+
+// An object's text parsed here, with nothing failing.
+json_t* Parsed(const std::string& text)
+{
+    g_allocator.Pause();
+    json_t* parsed = json_loads(text.c_str(), 0, nullptr);
+    g_allocator.Resume();
+    return parsed;
+}
+
+// Every member of claims is that of before or of after: nothing the host
+// did not give.
+::testing::AssertionResult OnlyGivenMembers(const std::string& claims, const std::string& before,
+                                            const std::string& after)
+{
+    json_t* now = Parsed(claims);
+    json_t* was = Parsed(before);
+    json_t* given = Parsed(after);
+    std::string stranger;
+    const char* name;
+    json_t* value;
+    if (now == nullptr)
+        stranger = "(not an object)";
+    json_object_foreach(now, name, value)
+    {
+        if (!json_equal(value, json_object_get(was, name)) && !json_equal(value, json_object_get(given, name)))
+            stranger += std::string(" ") + name;
+    }
+    json_decref(now);
+    json_decref(was);
+    json_decref(given);
+    if (stranger.empty())
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "claims given by no one:" << stranger << " in " << claims;
+}
+
+// The payload (through the dump) and the library's own set, both taken
+// with nothing failing.
+::testing::AssertionResult PayloadIsTheLibrarys(IJWTGenerator* g, void* token)
+{
+    g_allocator.Pause();
+    const std::string payload = Claims(g);
+    const std::string library = LibraryClaims(token);
+    g_allocator.Resume();
+    if (payload == library)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "payload " << payload << "\nlibrary " << library;
+}
+
+struct Operation {
+    const char* what;
+    Call call;
+    // Run first, with nothing failing.
+    Call prepare = nullptr;
+    // A token whose closing byte needs the lexer's buffer to grow: Jansson
+    // without our fix then trips its assertion (or runs past the buffer)
+    // inside the library's own parse, which nothing outside can prevent.
+    bool needsFixedJansson = false;
+};
+
+#ifndef JWTGEN_JANSSON_FIXED
+#define JWTGEN_JANSSON_FIXED 0
+#endif
+
+// Long tokens (more than 15 bytes) are those whose reading grows Jansson's
+// lexer buffer.
+const Operation kOperations[] = {
+    {"SetSubject", [](IJWTGenerator* g) { return g->SetSubject(JWTGEN_TEXT("alice.the.administrator@example.com")); }},
+    {"SetExpiration", [](IJWTGenerator* g) { return g->SetExpiration(100); }},
+    {"AddClaim text", [](IJWTGenerator* g) { return g->AddClaim(JWTGEN_TEXT("t"), JWTGEN_TEXT("value")); }},
+    {"AddClaim integer over -1", [](IJWTGenerator* g) { return g->AddClaim(JWTGEN_TEXT("unset"), int32_t{2}); }},
+    {"AddClaim boolean over a wide -1",
+     [](IJWTGenerator* g) { return g->AddClaim(JWTGEN_TEXT("wide"), JWT::Boolean::False); }},
+    {"AddClaim integer over a long-named wide -1",
+     [](IJWTGenerator* g) { return g->AddClaim(JWTGEN_TEXT("a.long.claim.name.here"), int32_t{5}); },
+     [](IJWTGenerator* g) { return g->AddClaim(JWTGEN_TEXT("{\"a.long.claim.name.here\":4294967295}")); }},
+    {"AddClaim JSON, short tokens", [](IJWTGenerator* g) { return g->AddClaim(JWTGEN_TEXT("{\"a\":1,\"b\":[true,null]}")); }},
+    {"AddClaim JSON, a long string",
+     [](IJWTGenerator* g) { return g->AddClaim(JWTGEN_TEXT("{\"sub\":\"alice.the.administrator@example.com\"}")); }},
+    {"AddClaim JSON, a long integer",
+     [](IJWTGenerator* g) { return g->AddClaim(JWTGEN_TEXT("{\"iat\":9223372036854775807,\"n\":1}")); }},
+    {"AddClaim JSON, a 15-digit integer",
+     [](IJWTGenerator* g) { return g->AddClaim(JWTGEN_TEXT("{\"n15\":123456789012345,\"m\":2}")); }, nullptr, true},
+    {"AddClaim JSON, a string whose closing quote grows the buffer",
+     [](IJWTGenerator* g) { return g->AddClaim(JWTGEN_TEXT("{\"s\":\"fourteen.bytes\"}")); }, nullptr, true},
+    {"AddClaim JSON, a long real", [](IJWTGenerator* g) { return g->AddClaim(JWTGEN_TEXT("{\"pi\":3.14159265358979312}")); }},
+    {"AddClaim JSON, a long name",
+     [](IJWTGenerator* g) { return g->AddClaim(JWTGEN_TEXT("{\"a_claim_name_that_is_long\":1,\"z\":0}")); }},
+    {"AddClaim JSON, nested, replacing",
+     [](IJWTGenerator* g) {
+         return g->AddClaim(
+             JWTGEN_TEXT("{\"keep\":{\"who\":\"a.rather.long.value.for.a.claim\",\"l\":[1,\"an.escaped\\u0041.long.string\"]},\"count\":4}"));
+     }},
+    {"AddClaim JSON, a long text under the empty name",
+     [](IJWTGenerator* g) { return g->AddClaim(JWTGEN_TEXT("{\"\":\"a.long.value.for.the.empty.name\",\"e\":1}")); }},
+    {"AddClaim JSON, refused", [](IJWTGenerator* g) { return g->AddClaim(JWTGEN_TEXT("{\"a\":1,\"a\":2}")); }},
+    {"DeleteClaim", [](IJWTGenerator* g) { return g->DeleteClaim(JWTGEN_TEXT("keep")); }},
+    {"DeleteClaim all", [](IJWTGenerator* g) { return g->DeleteClaim(nullptr); }},
+    {"GetClaim object",
+     [](IJWTGenerator* g) {
+         const HostChar* out = nullptr;
+         return g->GetClaim(JWTGEN_TEXT("count"), &out);
+     }},
+    {"GenerateToken",
+     [](IJWTGenerator* g) {
+         const HostChar* token = nullptr;
+         return g->GenerateToken(&token, true);
+     }},
+};
+
+// Every allocation of every operation failed in turn, from the first on.
+TEST_F(JsonMemory, EveryOperationLeavesThePayloadTheLibrarysAndTheClaimsGiven)
+{
+    for (const Operation& op : kOperations) {
+        SCOPED_TRACE(op.what);
+        if (op.needsFixedJansson && !JWTGEN_JANSSON_FIXED)
+            continue;
+        auto make = [&op] {
+            GeneratorPtr made = WithClaims();
+            if (op.prepare) {
+                EXPECT_EQ(op.prepare(made.get()), JWT_OK);
+            }
+            return made;
+        };
+        GeneratorPtr twin = make();
+        const std::string before = Claims(twin.get());
+        const int32_t unfailed = op.call(twin.get());
+        const std::string after = Claims(twin.get());
+        GeneratorPtr g;
+        void* token = nullptr;
+        FailEachInTurn(
+            g_allocator, 400,
+            [&] {
+                g = make();
+                token = LastLibraryToken();
+            },
+            [&] { return op.call(g.get()); },
+            [&](const CFailedRun& run) {
+                EXPECT_TRUE(PayloadIsTheLibrarys(g.get(), token));
+                const std::string claims = Claims(g.get());
+                if (run.status == unfailed) {
+                    EXPECT_EQ(claims, after) << "status " << run.status;
+                } else {
+                    EXPECT_TRUE(OnlyGivenMembers(claims, before, after)) << "status " << run.status;
+                }
+            });
+    }
+}
+
+// What step leaves when it runs without a failure on a generator holding
+// claims (a set's text).
+std::string UnfailedFrom(const std::string& claims, const Call& step)
+{
+    g_allocator.Pause();
+    GeneratorPtr twin = NewGenerator();
+    EXPECT_EQ(twin->AddClaim(H(claims).c_str()), JWT_OK);
+    const int32_t status = step(twin.get());
+    const std::string after = status == JWT_OK ? Claims(twin.get()) : claims;
+    g_allocator.Resume();
+    return after;
+}
+
+// Two allocations failed in a sequence of merges and stores: after every
+// step the payload is the library's, a step that succeeds gives what it
+// gives without a failure, and one that fails leaves only claims given.
+TEST_F(JsonMemory, EveryPairInAMergeSequenceLeavesThePayloadTheLibrarys)
+{
+    const std::vector<Call> steps = {
+        [](IJWTGenerator* g) { return g->AddClaim(JWTGEN_TEXT("{\"o\":{\"b\":2},\"n\":null,\"t\":true}")); },
+        [](IJWTGenerator* g) {
+            return g->AddClaim(JWTGEN_TEXT("{\"sub\":\"alice.the.administrator@example.com\",\"o\":{\"\":[]}}"));
+        },
+        [](IJWTGenerator* g) { return g->AddClaim(JWTGEN_TEXT("n"), int32_t{-1}); },
+        [](IJWTGenerator* g) { return g->AddClaim(JWTGEN_TEXT("{\"n\":[1,2],\"count\":9223372036854775807}")); },
+    };
+    // How many allocations Jansson makes for the steps.
+    GeneratorPtr counted = WithClaims();
+    const int start = g_allocator.calls();
+    for (const Call& step : steps)
+        step(counted.get());
+    const int total = g_allocator.calls() - start;
+    ASSERT_GT(total, 10);
+    RecordProperty("allocations", total);
+    for (int first = 0; first < total; ++first) {
+        for (int second = first + 1; second < total; ++second) {
+            SCOPED_TRACE("allocations " + std::to_string(first + 1) + " and " + std::to_string(second + 1) + " fail");
+            GeneratorPtr g = WithClaims();
+            void* token = LastLibraryToken();
+            std::string before = Claims(g.get());
+            g_allocator.Arm(first, second - first - 1);
+            for (size_t i = 0; i < steps.size(); ++i) {
+                SCOPED_TRACE("step " + std::to_string(i));
+                const int32_t status = steps[i](g.get());
+                EXPECT_TRUE(PayloadIsTheLibrarys(g.get(), token));
+                const std::string unfailed = UnfailedFrom(before, steps[i]);
+                g_allocator.Pause();
+                const std::string claims = Claims(g.get());
+                g_allocator.Resume();
+                if (status == JWT_OK) {
+                    EXPECT_EQ(claims, unfailed);
+                } else {
+                    EXPECT_TRUE(OnlyGivenMembers(claims, before, unfailed)) << "status " << status;
+                }
+                before = claims;
+            }
+            g_allocator.Disarm();
+        }
     }
 }
 

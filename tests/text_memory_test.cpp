@@ -60,24 +60,19 @@ protected:
                                   const std::function<int32_t(IJWTGenerator*)>& call,
                                   const std::function<void(IJWTGenerator*)>& check)
     {
-        for (int n = 0; n < 16; ++n) {
-            SCOPED_TRACE("allocation " + std::to_string(n + 1) + " fails");
-            GeneratorPtr g = make();
-            const int before = g_allocator.failed();
-            g_allocator.Arm(n);
-            const int32_t status = call(g.get());
-            g_allocator.Disarm();
-            if (g_allocator.failed() == before) {
-                EXPECT_EQ(status, JWT_OK);
-                return n;
-            }
-            EXPECT_EQ(status, JWT_ERR_NO_MEMORY);
-            check(g.get());
-            // The generator goes on working.
-            EXPECT_EQ(call(g.get()), JWT_OK);
-        }
-        ADD_FAILURE() << "the operation never got through";
-        return 16;
+        GeneratorPtr g;
+        return FailEachInTurn(
+            g_allocator, 16, [&] { g = make(); }, [&] { return call(g.get()); },
+            [&](const CFailedRun& run) {
+                if (!run.failed) {
+                    EXPECT_EQ(run.status, JWT_OK);
+                    return;
+                }
+                EXPECT_EQ(run.status, JWT_ERR_NO_MEMORY);
+                check(g.get());
+                // The generator goes on working.
+                EXPECT_EQ(call(g.get()), JWT_OK);
+            });
     }
 };
 

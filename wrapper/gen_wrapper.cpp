@@ -15,6 +15,7 @@ CJWTGenWrapper::CJWTGenWrapper() noexcept
     // that needs one reports JWT_ERR_NO_TOKEN.
     if (jwt_new(&m_token) != 0)
         m_token = nullptr;
+    m_claims.Attach(m_token);
 }
 
 CJWTGenWrapper::~CJWTGenWrapper() = default;
@@ -24,6 +25,7 @@ IJWTGenerator* NewImplementation() noexcept { return new (std::nothrow) CJWTGenW
 int32_t CJWTGenWrapper::Destroy()
 {
     if (m_token != nullptr) {
+        m_claims.Attach(nullptr);
         jwt_free(m_token);
         m_token = nullptr;
     }

@@ -13,8 +13,8 @@
 #include <jwtgen/jwtgen.h>
 
 #include "text/host_text.h"
-#include "wrapper/claim_copy.h"
 #include "wrapper/claim_lookup.h"
+#include "wrapper/claim_set.h"
 #include "wrapper/payload_writer.h"
 #include "wrapper/signer.h"
 
@@ -93,26 +93,18 @@ private:
     int32_t GetStringClaim(const char* name, const HostChar** value);
     int32_t GetStringOrObjectClaim(const char* name, const HostChar** value);
     int32_t GetIntegerClaim(const char* name, int32_t* value);
-    // Store a claim in the token object and its copy. A string replaces any
-    // other kind; an integer or boolean replaces only a value that reads -1.
-    int32_t AddStringClaim(const char* name, const char* value);
-    int32_t AddIntegerClaim(const char* name, int32_t value);
-    int32_t AddBooleanClaim(const char* name, bool value);
-    // The library's answer to a store staged in m_claims: the copy follows
-    // it, and the answer becomes the status.
-    int32_t Settle(int result, const char* name, const char* text);
     int32_t HandOut(const char* text, size_t length, const HostChar** out);
     int32_t HandOutString(const CFoundClaim& found, const HostChar** out);
     int32_t ProduceToken(bool encoded, const HostChar** token);
-    // The payload text: the writer's, or the library's own held in
-    // libraryText; false when neither could be written.
-    bool WritePayload(COwned<char>& libraryText, const char** text, size_t* length);
+    // The payload text, written from the claim set; false when it could not
+    // be.
+    bool WritePayload(const char** text, size_t* length);
 
     jwt_t* m_token = nullptr;
     HostChar* m_resultText = nullptr;
     HostChar* m_keyText = nullptr;
     CSigner m_signer;
-    CClaimCopy m_claims;  // what the payload is written from
+    CClaimSet m_claims;  // every claim goes through it
     CPayloadWriter m_payloadWriter;
     std::string m_tokenText;  // reused between tokens
 };

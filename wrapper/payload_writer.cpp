@@ -97,7 +97,8 @@ CPayloadWriter::~CPayloadWriter() { free(m_text); }
 
 void CPayloadWriter::Grow(size_t more)
 {
-    size_t capacity = m_capacity > 0 ? m_capacity : 1024;
+    // A claim set of a dozen claims takes about 350 bytes.
+    size_t capacity = m_capacity > 0 ? m_capacity : 512;
     while (capacity - m_size < more) {
         if (capacity > SIZE_MAX / 2)
             throw std::bad_alloc();
@@ -118,8 +119,9 @@ void CPayloadWriter::Put(const char* bytes, size_t length)
 
 bool CPayloadWriter::Write(const json_t* value)
 {
-    // Room for a claim set of the usual size from the first token on.
-    constexpr size_t kUsualMembers = 32;
+    // Room for a claim set of the usual size (a dozen claims, a small
+    // object among them) from the first token on.
+    constexpr size_t kUsualMembers = 16;
     if (m_members.capacity() < kUsualMembers)
         m_members.reserve(kUsualMembers);
     m_members.clear();

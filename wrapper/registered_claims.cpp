@@ -4,41 +4,19 @@
 
 #include "text/host_text.h"
 #include "wrapper/claim_lookup.h"
-#include "wrapper/claim_store.h"
 #include "wrapper/gen_wrapper.h"
-#include "wrapper/status.h"
 
 namespace JWT {
 
-int32_t CJWTGenWrapper::Settle(int result, const char* name, const char* text)
-{
-    m_claims.Settle(result == 0);
-    return MapClaimResult(result, name, text);
-}
-
-int32_t CJWTGenWrapper::AddStringClaim(const char* name, const char* value)
-{
-    if (!m_claims.StageString(name, value))
-        return JWT_ERR_NO_MEMORY;
-    return Settle(jwt_add_grant(m_token, name, value), name, value);
-}
-
-int32_t CJWTGenWrapper::AddIntegerClaim(const char* name, int32_t value)
-{
-    if (!m_claims.StageInteger(name, value))
-        return JWT_ERR_NO_MEMORY;
-    return Settle(StoreInteger(m_token, name, value, m_claims.Prior()), name, "");
-}
-
 int32_t CJWTGenWrapper::SetTextClaim(const char* name, const HostChar* value)
 {
-    return WithText(value, [&](const CNarrowText& narrow) { return AddStringClaim(name, narrow.get()); });
+    return WithText(value, [&](const CNarrowText& narrow) { return m_claims.StoreString(name, narrow.get()); });
 }
 
 int32_t CJWTGenWrapper::SetIntegerClaim(const char* name, int32_t value)
 {
     const int32_t status = Opening();
-    return status == JWT_OK ? AddIntegerClaim(name, value) : status;
+    return status == JWT_OK ? m_claims.StoreInteger(name, value) : status;
 }
 
 int32_t CJWTGenWrapper::LookUp(const char* name, const void* out, CFoundClaim* found)
@@ -48,7 +26,7 @@ int32_t CJWTGenWrapper::LookUp(const char* name, const void* out, CFoundClaim* f
         return status;
     if (out == nullptr)
         return JWT_ERR_INVALID;
-    return FindClaim(m_token, m_claims.get(), name, found);
+    return m_claims.Find(name, found);
 }
 
 int32_t CJWTGenWrapper::HandOutString(const CFoundClaim& found, const HostChar** out)

@@ -32,38 +32,22 @@ size_t WriteHeader(char (&out)[kHeaderRoom], const CAlgorithm& algorithm)
 
 } // namespace
 
-bool CJWTGenWrapper::WritePayload(COwned<char>& libraryText, const char** text, size_t* length)
+bool CJWTGenWrapper::WritePayload(const char** text, size_t* length)
 {
-    const json_t* claims = m_claims.get();
-    if (claims != nullptr && m_payloadWriter.Write(claims)) {
-        *text = m_payloadWriter.data();
-        *length = m_payloadWriter.size();
-#ifdef JWTGEN_CHECK_PAYLOAD
-        // Checking builds: the copy and its text must be the library's.
-        const COwned<char> check(jwt_get_grants_json(m_token, nullptr), 0);
-        if (check.get() == nullptr || std::string(*text, *length) != check.get()) {
-            fprintf(stderr, "jwtgen: payload differs from the library's:\n%.*s\n%s\n", static_cast<int>(*length),
-                    *text, check.get() != nullptr ? check.get() : "(none)");
-            abort();
-        }
-#endif
-        return true;
-    }
-    // The library's own text of its claim set, sorted and compact.
-    libraryText = COwned<char>(jwt_get_grants_json(m_token, nullptr), 0);
-    if (libraryText.get() == nullptr)
+    const json_t* claims = m_claims.Current();
+    if (claims == nullptr || !m_payloadWriter.Write(claims))
         return false;
-    *text = libraryText.get();
-    *length = strlen(libraryText.get());
+    *text = m_payloadWriter.data();
+    *length = m_payloadWriter.size();
+    m_claims.CheckPayload(*text, *length);
     return true;
 }
 
 int32_t CJWTGenWrapper::ProduceToken(bool encoded, const HostChar** token)
 {
-    COwned<char> libraryText;
     const char* payloadText = nullptr;
     size_t payloadLength = 0;
-    if (!WritePayload(libraryText, &payloadText, &payloadLength))
+    if (!WritePayload(&payloadText, &payloadLength))
         return JWT_ERR_GENERATE;
     const CAlgorithm& algorithm = m_signer.Algorithm();
 

@@ -1427,7 +1427,9 @@ TEST(JwtgenOutput, VersionIsOneLine)
 {
     const CommandResult run = Jwtgen({"--version"});
     EXPECT_EQ(run.exitCode, 0);
-    EXPECT_EQ(run.out, "jwtgen " JWTGEN_VERSION "\n");
+    // The release, then the libraries' releases on the same line.
+    EXPECT_EQ(run.out.rfind("jwtgen " JWTGEN_VERSION " (OpenSSL ", 0), 0u) << run.out;
+    EXPECT_EQ(run.out.find('\n'), run.out.size() - 1) << run.out;
     EXPECT_EQ(run.err, "");
 }
 

@@ -1,5 +1,7 @@
 #include "support/failing_allocator.h"
 
+#include <gtest/gtest.h>
+
 #include <link.h>
 #include <stdlib.h>
 #include <string.h>
@@ -54,15 +56,38 @@ bool CFailingAllocator::FindObjectNamed(const std::string& part) { return Find(p
 bool CFailingAllocator::ShouldFail(const void* caller)
 {
     const uintptr_t address = reinterpret_cast<uintptr_t>(caller);
-    if (m_letThrough < 0 || address < m_start || address >= m_end)
+    if (address < m_start || address >= m_end)
+        return false;
+    ++m_calls;
+    if (m_letThrough < 0)
         return false;
     if (m_letThrough > 0) {
         --m_letThrough;
         return false;
     }
-    m_letThrough = -1;
+    m_letThrough = m_thenLetThrough;
+    m_thenLetThrough = -1;
     ++m_failed;
     return true;
+}
+
+int FailEachInTurn(CFailingAllocator& allocator, int limit, const std::function<void()>& setUp,
+                   const std::function<int32_t()>& run, const std::function<void(const CFailedRun&)>& check)
+{
+    for (int n = 0; n < limit; ++n) {
+        SCOPED_TRACE("allocation " + std::to_string(n + 1) + " fails");
+        setUp();
+        const int before = allocator.failed();
+        allocator.Arm(n);
+        const int32_t status = run();
+        allocator.Disarm();
+        const bool failed = allocator.failed() != before;
+        check({n, status, failed});
+        if (!failed)
+            return n;
+    }
+    ADD_FAILURE() << "the operation never got through";
+    return limit;
 }
 
 bool CFailingAllocator::AllocatorIsValgrinds()

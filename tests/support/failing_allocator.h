@@ -8,6 +8,7 @@
 
 #include <stdint.h>
 
+#include <functional>
 #include <string>
 
 namespace jwtgen_test {
@@ -23,10 +24,26 @@ public:
     bool FindObjectNamed(const std::string& part);
 
     // Lets letThrough calls from the object through, fails the next one,
-    // and disarms.
-    void Arm(int letThrough) { m_letThrough = letThrough; }
-    void Disarm() { m_letThrough = -1; }
+    // then (thenLetThrough not -1) lets that many more through and fails
+    // the next, and disarms.
+    void Arm(int letThrough, int thenLetThrough = -1)
+    {
+        m_letThrough = letThrough;
+        m_thenLetThrough = thenLetThrough;
+    }
+    void Disarm() { m_letThrough = m_thenLetThrough = -1; }
+    // Disarms for a while (checks between the steps of a run), and arms
+    // again with what was left.
+    void Pause()
+    {
+        m_paused[0] = m_letThrough;
+        m_paused[1] = m_thenLetThrough;
+        Disarm();
+    }
+    void Resume() { Arm(m_paused[0], m_paused[1]); }
     int failed() const { return m_failed; }
+    // Calls from the object so far, failed or not.
+    int calls() const { return m_calls; }
 
     // For the interposed function: whether its call from caller is the one
     // to fail. Allocates nothing.
@@ -40,10 +57,26 @@ private:
     bool Find(const std::string& text, bool whole);
 
     int m_letThrough = -1;  // -1: disarmed
+    int m_thenLetThrough = -1;
     int m_failed = 0;
+    int m_calls = 0;
+    int m_paused[2] = {-1, -1};
     uintptr_t m_start = 0;
     uintptr_t m_end = 0;
 };
+
+// One operation run with the (n+1)-th allocation from the object failed,
+// for n = 0, 1, ... until a run in which none was failed: setUp (not armed)
+// makes what the run needs, run is armed, and check sees each run's
+// status, whether it failed one, and n. Returns how many runs failed one,
+// or limit when none got through (a test failure).
+struct CFailedRun {
+    int n;
+    int32_t status;
+    bool failed;
+};
+int FailEachInTurn(CFailingAllocator& allocator, int limit, const std::function<void()>& setUp,
+                   const std::function<int32_t()>& run, const std::function<void(const CFailedRun&)>& check);
 
 } // namespace jwtgen_test
 

@@ -1,0 +1,20 @@
+#include "host/version_text.h"
+
+#include <jansson.h>
+#include <openssl/opensslv.h>
+
+// libjwt 1.x has no version macro: the build takes its release from the
+// library's pkg-config file.
+#ifndef JWTGEN_LIBJWT_VERSION
+#error "JWTGEN_LIBJWT_VERSION: the build names the libjwt release"
+#endif
+
+namespace jwtgen_host {
+
+const char* VersionText()
+{
+    return "jwtgen " JWTGEN_VERSION " (OpenSSL " OPENSSL_FULL_VERSION_STR ", Jansson " JANSSON_VERSION
+           ", libjwt " JWTGEN_LIBJWT_VERSION ")";
+}
+
+} // namespace jwtgen_host

@@ -1,0 +1,206 @@
+#!/usr/bin/env python3
+"""Checks the Windows archive as a user receives it.
+
+  check_archive.py --archive ZIP --sums SHA256SUMS --schema SCHEMA --work DIR
+                   --deps-prefix DIR --map PROGRAM.map...
+
+- SHA256SUMS beside the archive names it with its SHA-256.
+- The archive holds one top directory with LICENSE (MIT), and for every
+  component whose code the linker put into jwtgen.dll or jwtgen.exe (read
+  from the link maps, not from a list) the licence texts under licenses/.
+- jwtgen.spdx.json is valid against the SPDX 2.3 schema, and names every
+  linked component with its version and licence; each library built from
+  source with the Debian source package and revision and the SHA-256 of
+  each source file it was made from, as the dependency prefix's manifest
+  has them.
+- SOURCES.txt says where libjwt's source can be had (MPL-2.0): its Debian
+  source package and version.
+"""
+import argparse
+import hashlib
+import json
+import os
+import re
+import shutil
+import sys
+import zipfile
+
+# Which component an input of the link belongs to, by the library's name.
+# An input that none of these rules places fails the test: its licence is
+# then unaccounted for.
+LIBRARIES = {
+    "libcrypto": "openssl", "libssl": "openssl",
+    "libjansson": "jansson",
+    "libjwt": "libjwt",
+    "libb64": "libb64",
+    "libstdc++": "gcc-runtime", "libsupc++": "gcc-runtime", "libgcc": "gcc-runtime",
+    "libgcc_eh": "gcc-runtime", "libssp": "gcc-runtime", "libssp_nonshared": "gcc-runtime",
+    "crtbegin": "gcc-runtime", "crtend": "gcc-runtime",
+    "libpthread": "winpthreads", "libwinpthread": "winpthreads",
+}
+BUILT_FROM_SOURCE = {"openssl", "jansson", "libjwt", "libb64"}
+
+failures = []
+
+
+def fail(text):
+    failures.append(text)
+    print("FAIL", text)
+
+
+def linked_inputs(map_path):
+    """Archives whose members the link took, and objects it loaded."""
+    inputs = set()
+    with open(map_path, encoding="utf-8", errors="replace") as f:
+        text = f.read()
+    included, _, rest = text.partition("Linker script and memory map")
+    for match in re.finditer(r"^(\S+?\.a)\(", included, re.M):
+        inputs.add(os.path.normpath(match.group(1)))
+    for match in re.finditer(r"^LOAD (\S+\.(?:o|obj))$", rest, re.M):
+        inputs.add(os.path.normpath(match.group(1)))
+    return inputs
+
+
+def component_of(path, sysroot_libs):
+    if not os.path.isabs(path):
+        return "jwtgen"  # the build's own objects
+    stem = os.path.basename(path).split(".")[0]
+    if stem in LIBRARIES:
+        return LIBRARIES[stem]
+    if os.path.dirname(path).endswith(sysroot_libs):
+        return "mingw-w64-runtime"  # start-up code, mingwex, import stubs
+    return None
+
+
+def check_sums(archive, sums):
+    with open(archive, "rb") as f:
+        digest = hashlib.sha256(f.read()).hexdigest()
+    with open(sums, encoding="ascii") as f:
+        lines = f.read().splitlines()
+    if f"{digest}  {os.path.basename(archive)}" not in lines:
+        fail(f"{sums} does not give {os.path.basename(archive)} its SHA-256 {digest}: {lines}")
+
+
+def unpack(archive, work):
+    shutil.rmtree(work, ignore_errors=True)
+    with zipfile.ZipFile(archive) as z:
+        z.extractall(work)
+    tops = os.listdir(work)
+    if len(tops) != 1:
+        fail(f"the archive holds {tops}, not one top directory")
+    return os.path.join(work, tops[0])
+
+
+def read_manifest(path):
+    """The sources and the project's own patches of each library."""
+    sources, patches = {}, {}
+    with open(path, encoding="utf-8") as f:
+        for line in f:
+            fields = line.rstrip("\n").split("\t")
+            if fields[0] == "source":
+                sources.setdefault(fields[1], []).append(
+                    {"sha256": fields[2], "debian": fields[4], "debian_version": fields[5], "file": fields[6]})
+            elif fields[0] == "patch":
+                patches.setdefault(fields[1], []).append({"sha256": fields[2], "file": fields[4]})
+    return sources, patches
+
+
+def check_sbom(root, schema_path, manifest, own_patches, components):
+    import jsonschema  # Debian: python3-jsonschema
+
+    with open(os.path.join(root, "jwtgen.spdx.json"), encoding="utf-8") as f:
+        sbom = json.load(f)
+    with open(schema_path, encoding="utf-8") as f:
+        schema = json.load(f)
+    validator = jsonschema.Draft202012Validator(schema)
+    for error in sorted(validator.iter_errors(sbom), key=str):
+        fail(f"jwtgen.spdx.json against the SPDX 2.3 schema: {error.message} at {list(error.absolute_path)}")
+
+    packages = {p["name"]: p for p in sbom.get("packages", [])}
+    files = {f["SPDXID"]: f for f in sbom.get("files", [])}
+    generated, applied = {}, {}
+    for r in sbom.get("relationships", []):
+        if r["relationshipType"] == "GENERATED_FROM":
+            generated.setdefault(r["spdxElementId"], []).append(files.get(r["relatedSpdxElement"]))
+        elif r["relationshipType"] == "PATCH_APPLIED":
+            applied.setdefault(r["relatedSpdxElement"], []).append(files.get(r["spdxElementId"]))
+    for name in sorted(components):
+        package = packages.get(name)
+        if not package:
+            fail(f"the bill of materials does not name {name}, which is linked in")
+            continue
+        if not package.get("versionInfo"):
+            fail(f"the bill of materials gives {name} no version")
+        if package.get("licenseDeclared", "NOASSERTION") in ("NOASSERTION", "NONE"):
+            fail(f"the bill of materials gives {name} no licence")
+        if name not in BUILT_FROM_SOURCE:
+            continue
+        listed = {}
+        for f in generated.get(package["SPDXID"], []):
+            sha256 = next((c["checksumValue"] for c in f["checksums"] if c["algorithm"] == "SHA256"), None)
+            listed[os.path.basename(f["fileName"])] = (sha256, f.get("comment", ""))
+        for source in manifest.get(name, []):
+            entry = listed.get(source["file"])
+            if not entry or entry[0] != source["sha256"]:
+                fail(f"the bill of materials lacks {name}'s source {source['file']} with SHA-256 {source['sha256']}")
+            elif f"{source['debian']} {source['debian_version']}" not in entry[1]:
+                fail(f"the bill of materials does not name the Debian source package of {source['file']}")
+        if not manifest.get(name):
+            fail(f"the dependency manifest lists no source of {name}")
+        patched = {(os.path.basename(f["fileName"]),
+                    next((c["checksumValue"] for c in f["checksums"] if c["algorithm"] == "SHA256"), None))
+                   for f in applied.get(package["SPDXID"], [])}
+        for patch in own_patches.get(name, []):
+            if (patch["file"], patch["sha256"]) not in patched:
+                fail(f"the bill of materials lacks the project's patch {patch['file']} of {name}")
+    return packages
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--archive", required=True)
+    parser.add_argument("--sums", required=True)
+    parser.add_argument("--schema", required=True)
+    parser.add_argument("--work", required=True)
+    parser.add_argument("--manifest", required=True)
+    parser.add_argument("--sysroot-libs", default=os.path.join("i686-w64-mingw32", "lib"))
+    parser.add_argument("--map", action="append", required=True)
+    args = parser.parse_args()
+
+    check_sums(args.archive, args.sums)
+    root = unpack(args.archive, args.work)
+
+    with open(os.path.join(root, "LICENSE"), encoding="utf-8") as f:
+        licence = f.read()
+    if "MIT License" not in licence or "the jwtgen developers" not in licence:
+        fail("LICENSE is not the project's MIT licence")
+
+    components = {}
+    for map_path in args.map:
+        for path in linked_inputs(map_path):
+            component = component_of(path, args.sysroot_libs)
+            if component is None:
+                fail(f"{os.path.basename(map_path)}: {path} is linked in, and no component is known for it")
+            else:
+                components.setdefault(component, set()).add(os.path.basename(path))
+    for name, inputs in sorted(components.items()):
+        print(f"linked: {name}: {' '.join(sorted(inputs))}")
+        if name == "jwtgen":
+            continue
+        texts = os.path.join(root, "licenses", name)
+        if not os.path.isdir(texts) or not any(os.path.getsize(os.path.join(texts, f)) for f in os.listdir(texts)):
+            fail(f"{name} is linked in ({', '.join(sorted(inputs))}) but licenses/{name}/ has no text")
+
+    packages = check_sbom(root, args.schema, *read_manifest(args.manifest), components)
+
+    libjwt = packages.get("libjwt", {}).get("sourceInfo", "")
+    origin = re.search(r"Debian source package (\S+ \S+),", libjwt)
+    with open(os.path.join(root, "SOURCES.txt"), encoding="utf-8") as f:
+        notice = f.read()
+    if not origin or origin.group(1) not in notice or "Mozilla Public License" not in notice:
+        fail("SOURCES.txt does not say which Debian source package libjwt's source is in")
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

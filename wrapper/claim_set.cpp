@@ -1,0 +1,353 @@
+#include "wrapper/claim_set.h"
+
+#include <stdint.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include <jwtgen/jwtgen.h>
+
+#include "text/owned.h"
+#include "wrapper/claim_parse.h"
+#include "wrapper/status.h"
+
+namespace JWT {
+namespace {
+
+// The length of text when it is all ASCII, which is UTF-8 as it stands and
+// needs no check of Jansson's; SIZE_MAX otherwise.
+size_t AsciiLength(const char* text)
+{
+    size_t length = 0;
+    for (; text[length] != '\0'; ++length)
+        if (static_cast<unsigned char>(text[length]) >= 0x80)
+            return SIZE_MAX;
+    return length;
+}
+
+json_t* NewString(const char* value)
+{
+    const size_t length = AsciiLength(value);
+    return length != SIZE_MAX ? json_stringn_nocheck(value, length) : json_string(value);
+}
+
+// Sets name to value (released on failure); 0 when stored.
+int SetMember(json_t* object, const char* name, json_t* value)
+{
+    const size_t length = AsciiLength(name);
+    return length != SIZE_MAX ? json_object_setn_new_nocheck(object, name, length, value)
+                              : json_object_set_new(object, name, value);
+}
+
+// The low 32 bits of an integer, whatever the width it was read at.
+int32_t LowBits(long long value)
+{
+    return static_cast<int32_t>(static_cast<uint32_t>(static_cast<unsigned long long>(value)));
+}
+
+} // namespace
+
+// A value as one of the library's adders takes it.
+struct CClaimSet::Staged {
+    enum class Kind { String, Integer, Boolean };
+    Kind kind;
+    const char* text;  // the string, "" for the others (for the status rule)
+    int32_t number;
+
+    json_t* New() const
+    {
+        switch (kind) {
+        case Kind::String:
+            return NewString(text);
+        case Kind::Integer:
+            return json_integer(number);
+        case Kind::Boolean:
+            break;
+        }
+        return json_boolean(number != 0);
+    }
+    int AddTo(jwt_t* token, const char* name) const
+    {
+        switch (kind) {
+        case Kind::String:
+            return jwt_add_grant(token, name, text);
+        case Kind::Integer:
+            return jwt_add_grant_int(token, name, number);
+        case Kind::Boolean:
+            break;
+        }
+        return jwt_add_grant_bool(token, name, number != 0 ? 1 : 0);
+    }
+};
+
+CClaimSet::~CClaimSet()
+{
+    json_decref(m_pending);
+    json_decref(m_cache);
+}
+
+void CClaimSet::MarkStale() { m_stale = true; }
+
+bool CClaimSet::Fresh() { return !m_stale || Rebuild(); }
+
+bool CClaimSet::Rebuild()
+{
+    const COwned<char> text(jwt_get_grants_json(m_token, nullptr), 0);
+    CParseOutcome outcome;
+    json_t* truth = text.get() != nullptr ? ParseClaims(text.get(), &outcome) : nullptr;
+    if (truth == nullptr)
+        return false;
+    if (m_pending != nullptr) {
+        if (!Reconcile(truth)) {
+            json_decref(truth);
+            return false;
+        }
+        json_decref(m_pending);
+        m_pending = nullptr;
+    }
+    json_decref(m_cache);
+    m_cache = truth;
+    m_stale = false;
+    return true;
+}
+
+// A member of the library's set is kept when it is what the merge gave or
+// what the set held before it (the cache); any other was altered by the
+// library's parse and leaves both. False when the library's set could not
+// be settled yet.
+bool CClaimSet::Reconcile(json_t* truth)
+{
+    bool settled = true;
+    const char* name;
+    json_t* value;
+    void* next;
+    json_object_foreach_safe(truth, next, name, value)
+    {
+        json_t* given = json_object_get(m_pending, name);
+        json_t* before = json_object_get(m_cache, name);
+        if ((given != nullptr && json_equal(value, given)) || (before != nullptr && json_equal(value, before)))
+            continue;
+        m_dropped = true;
+        if (name[0] != '\0') {
+            jwt_del_grants(m_token, name);
+            json_object_del(truth, name);
+            continue;
+        }
+        // A byte less never leaves a long name empty: the empty name was
+        // given or there before.
+        if (given == nullptr && before == nullptr)
+            continue;
+        // The library removes the member of the empty name only together
+        // with all others: what it was given is written over it, and the
+        // set is read back again before the next read.
+        json_t* member = json_object();
+        if (member != nullptr && json_object_set(member, "", given != nullptr ? given : before) == 0) {
+            const COwned<char> text(json_dumps(member, JSON_COMPACT), 0);
+            if (text.get() != nullptr)
+                jwt_add_grants_json(m_token, text.get());
+        }
+        json_decref(member);
+        settled = false;
+    }
+    return settled;
+}
+
+int32_t CClaimSet::Store(const char* name, const Staged& staged, json_t* present)
+{
+    // The library refuses these itself, and changes nothing.
+    if (name == nullptr || name[0] == '\0' || staged.text == nullptr)
+        return MapClaimResult(staged.AddTo(m_token, name), name, staged.text);
+    json_t* replaced = json_incref(present);
+    json_t* value = staged.New();
+    if (value == nullptr || SetMember(m_cache, name, value) != 0) {
+        json_decref(replaced);
+        if (RefusalMeansNoMemory(name, staged.text))
+            return JWT_ERR_NO_MEMORY;
+        // The JSON layer refuses the name or the text, so the library
+        // should too; should it store it all the same, the cache cannot
+        // follow.
+        const int result = staged.AddTo(m_token, name);
+        if (result == 0)
+            MarkStale();
+        return MapClaimResult(result, name, staged.text);
+    }
+    const int result = staged.AddTo(m_token, name);
+    if (result == 0) {
+        json_decref(replaced);
+    } else if (replaced == nullptr) {
+        json_object_del(m_cache, name);
+    } else if (json_object_set_new(m_cache, name, replaced) != 0) {
+        // Putting a value back under a name that is present allocates
+        // nothing; should it fail all the same, the library knows.
+        MarkStale();
+    }
+    return MapClaimResult(result, name, staged.text);
+}
+
+int32_t CClaimSet::StoreString(const char* name, const char* value)
+{
+    if (!Fresh())
+        return JWT_ERR_NO_MEMORY;
+    json_t* present = name != nullptr ? json_object_get(m_cache, name) : nullptr;
+    // A string refuses a string; the library says so without a change.
+    const int32_t status = json_is_string(present) ? MapClaimResult(jwt_add_grant(m_token, name, value), name, value)
+                                                   : Store(name, {Staged::Kind::String, value, 0}, present);
+    Check();
+    return status;
+}
+
+int32_t CClaimSet::StoreNumber(const char* name, const Staged& staged)
+{
+    if (!Fresh())
+        return JWT_ERR_NO_MEMORY;
+    // No name or an empty one is refused before anything is looked up.
+    json_t* present = name != nullptr && name[0] != '\0' ? json_object_get(m_cache, name) : nullptr;
+    // A present value counts as absent when its low 32 bits are all ones;
+    // the library reads it at the width of its long and finds it replaceable
+    // only when that reading is -1.
+    if (present == nullptr)
+        return Store(name, staged, nullptr);
+    if (!json_is_integer(present) || LowBits(json_integer_value(present)) != -1)
+        return JWT_ERR_EXISTS;
+    if (static_cast<long>(json_integer_value(present)) == -1)
+        return Store(name, staged, present);
+    // Replaced in one step, so that a failure leaves the old value: the
+    // library's adders refuse it, and deleting first could lose the claim.
+    json_t* member = json_object();
+    if (member == nullptr || SetMember(member, name, staged.New()) != 0) {
+        json_decref(member);
+        return JWT_ERR_NO_MEMORY;
+    }
+    const COwned<char> text(json_dumps(member, JSON_COMPACT), 0);
+    if (text.get() == nullptr) {
+        json_decref(member);
+        return JWT_ERR_NO_MEMORY;
+    }
+    return MergeParsed(member, text.get(), LongestToken(text.get(), strlen(text.get()))) ? JWT_OK
+                                                                                        : JWT_ERR_NO_MEMORY;
+}
+
+int32_t CClaimSet::StoreInteger(const char* name, int32_t value)
+{
+    const int32_t status = StoreNumber(name, {Staged::Kind::Integer, "", value});
+    Check();
+    return status;
+}
+
+int32_t CClaimSet::StoreBoolean(const char* name, bool value)
+{
+    const int32_t status = StoreNumber(name, {Staged::Kind::Boolean, "", value ? 1 : 0});
+    Check();
+    return status;
+}
+
+int32_t CClaimSet::Merge(const char* text)
+{
+    // A text the parse refuses, the library's parse refuses with the same
+    // flags: it is not asked. Every refusal is reported alike.
+    CParseOutcome outcome;
+    json_t* parsed = Fresh() ? ParseClaims(text, &outcome) : nullptr;
+    const bool merged = parsed != nullptr && MergeParsed(parsed, text, outcome.longestToken);
+    Check();
+    return merged ? JWT_OK : JWT_ERR_EXISTS;
+}
+
+bool CClaimSet::MergeParsed(json_t* parsed, const char* text, size_t longestToken)
+{
+    const bool atRisk = LibraryParseAtRisk(longestToken);
+    if (atRisk && !RoomForLibraryParse(longestToken)) {
+        json_decref(parsed);
+        return false;
+    }
+    const int result = jwt_add_grants_json(m_token, text);
+    if (atRisk) {
+        // The library's parse may have dropped a byte of a member without
+        // failing: its set is read back and held to what it was given.
+        json_decref(m_pending);
+        m_pending = parsed;
+        m_dropped = false;
+        MarkStale();
+        return Rebuild() && result == 0 && !m_dropped;
+    }
+    bool followed = result == 0;
+    if (!followed || json_object_update(m_cache, parsed) != 0)
+        MarkStale();  // the library merged all, some or none
+    json_decref(parsed);
+    return followed;
+}
+
+int32_t CClaimSet::Delete(const char* name)
+{
+    int result;
+    if (name == nullptr || name[0] == '\0') {
+        result = jwt_del_grants(m_token, nullptr);
+        // Both sets are empty now, so a stale cache is fresh again.
+        json_decref(m_pending);
+        m_pending = nullptr;
+        if (m_cache == nullptr)
+            m_cache = json_object();
+        else
+            json_object_clear(m_cache);
+        m_stale = m_cache == nullptr;
+    } else {
+        result = jwt_del_grants(m_token, name);
+        if (!m_stale)
+            json_object_del(m_cache, name);
+    }
+    Check();
+    return MapLibraryResult(result);
+}
+
+int32_t CClaimSet::Find(const char* name, CFoundClaim* found)
+{
+    if (name == nullptr)
+        return JWT_ERR_NOT_FOUND;
+    if (!Fresh())
+        return JWT_ERR_NO_MEMORY;
+    const json_t* value = json_object_get(m_cache, name);
+    return value != nullptr ? found->Take(value) : JWT_ERR_NOT_FOUND;
+}
+
+const json_t* CClaimSet::Current() { return Fresh() ? m_cache : nullptr; }
+
+#ifdef JWTGEN_CHECK_CLAIMS
+namespace {
+
+// Stops the process unless text (length bytes) is the library's text of its
+// set; without memory for that text there is nothing to compare.
+void CheckAgainstLibrary(jwt_t* token, const char* what, const char* text, size_t length)
+{
+    const COwned<char> library(jwt_get_grants_json(token, nullptr), 0);
+    if (text == nullptr || library.get() == nullptr ||
+        (strlen(library.get()) == length && memcmp(text, library.get(), length) == 0))
+        return;
+    fprintf(stderr, "jwtgen: the %s differs from the library's set:\n%.*s\n%s\n", what, static_cast<int>(length),
+            text, library.get());
+    abort();
+}
+
+} // namespace
+#endif
+
+void CClaimSet::Check() const
+{
+#ifdef JWTGEN_CHECK_CLAIMS
+    if (m_stale)
+        return;
+    // As the token library writes its set.
+    const COwned<char> cache(json_dumps(m_cache, JSON_SORT_KEYS | JSON_COMPACT | JSON_ENCODE_ANY), 0);
+    CheckAgainstLibrary(m_token, "claim cache", cache.get(), cache.get() != nullptr ? strlen(cache.get()) : 0);
+#endif
+}
+
+void CClaimSet::CheckPayload(const char* text, size_t length) const
+{
+#ifdef JWTGEN_CHECK_CLAIMS
+    CheckAgainstLibrary(m_token, "payload", text, length);
+#else
+    (void)text;
+    (void)length;
+#endif
+}
+
+} // namespace JWT
