@@ -14,12 +14,6 @@ namespace {
 const char* const kTimeClaims[] = {"exp", "nbf", "iat"};
 const char* const kSpace = " \t\r\n";
 
-bool IsUtf8(const std::string& bytes)
-{
-    size_t units = 0;
-    return JWT::Utf::Utf8ToUtf16(bytes.data(), bytes.size(), JWT::Utf::IllFormed::Refuse, nullptr, 0, &units);
-}
-
 std::string Trim(const std::string& text)
 {
     const size_t first = text.find_first_not_of(kSpace);
@@ -89,7 +83,7 @@ bool ParsePart(const std::string& encoded, const char* name, bool isHeader, Pars
                 + std::to_string(problem.column) + ": " + problem.text;
         return false;
     }
-    JsonValue text(json_string(IsUtf8(bytes) ? bytes.c_str() : encoded.c_str()));
+    JsonValue text(json_string(JWT::Utf::IsWellFormedUtf8(bytes.data(), bytes.size()) ? bytes.c_str() : encoded.c_str()));
     if (!text)
         throw std::bad_alloc();
     *shown = JsonDisplay();
@@ -119,7 +113,7 @@ std::string DescribeEncrypted(const std::string& encodedHeader)
         JsonValue header(json_loadb(bytes.data(), bytes.size(), 0, nullptr));
         for (const char* name : {"alg", "enc"}) {
             const char* value = json_string_value(json_object_get(header.get(), name));
-            if (value != nullptr && IsUtf8(value) && strlen(value) <= 32)
+            if (value != nullptr && JWT::Utf::IsWellFormedUtf8(value, strlen(value)) && strlen(value) <= 32)
                 said += std::string(said.empty() ? " (" : ", ") + name + " " + value;
         }
         said += said.empty() ? "" : ")";
