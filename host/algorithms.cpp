@@ -8,16 +8,16 @@ namespace jwtgen_host {
 namespace {
 
 const Algorithm kAlgorithms[] = {
-    {"none", JWT::JWT_ALGORITHM_NONE, KeyKind::None},
-    {"HS256", JWT::JWT_ALGORITHM_HS256, KeyKind::Secret},
-    {"HS384", JWT::JWT_ALGORITHM_HS384, KeyKind::Secret},
-    {"HS512", JWT::JWT_ALGORITHM_HS512, KeyKind::Secret},
-    {"RS256", JWT::JWT_ALGORITHM_RS256, KeyKind::Rsa},
-    {"RS384", JWT::JWT_ALGORITHM_RS384, KeyKind::Rsa},
-    {"RS512", JWT::JWT_ALGORITHM_RS512, KeyKind::Rsa},
-    {"ES256", JWT::JWT_ALGORITHM_ES256, KeyKind::Ec},
-    {"ES384", JWT::JWT_ALGORITHM_ES384, KeyKind::Ec},
-    {"ES512", JWT::JWT_ALGORITHM_ES512, KeyKind::Ec},
+    {"none", JWT::JWT_ALGORITHM_NONE, KeyKind::None, nullptr, nullptr},
+    {"HS256", JWT::JWT_ALGORITHM_HS256, KeyKind::Secret, "SHA256", nullptr},
+    {"HS384", JWT::JWT_ALGORITHM_HS384, KeyKind::Secret, "SHA384", nullptr},
+    {"HS512", JWT::JWT_ALGORITHM_HS512, KeyKind::Secret, "SHA512", nullptr},
+    {"RS256", JWT::JWT_ALGORITHM_RS256, KeyKind::Rsa, "SHA256", nullptr},
+    {"RS384", JWT::JWT_ALGORITHM_RS384, KeyKind::Rsa, "SHA384", nullptr},
+    {"RS512", JWT::JWT_ALGORITHM_RS512, KeyKind::Rsa, "SHA512", nullptr},
+    {"ES256", JWT::JWT_ALGORITHM_ES256, KeyKind::Ec, "SHA256", "P-256"},
+    {"ES384", JWT::JWT_ALGORITHM_ES384, KeyKind::Ec, "SHA384", "P-384"},
+    {"ES512", JWT::JWT_ALGORITHM_ES512, KeyKind::Ec, "SHA512", "P-521"},
 };
 
 bool SameIgnoringCase(const std::string& text, const char* name)

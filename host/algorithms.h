@@ -15,6 +15,8 @@ struct Algorithm {
     const char* name;  // as the header's "alg" writes it
     int32_t code;      // for SetAlgorithm
     KeyKind key;
+    const char* digest;  // "SHA256" and the like, as libcrypto names it; null for none
+    const char* curve;   // ES*: the curve its keys must be on, "P-256" and the like; else null
 };
 
 // The algorithm called name, compared without regard to case; null for

@@ -48,6 +48,16 @@ ReadStatus CheckText(const char* bytes, size_t used, bool atEnd, size_t* checked
     return ReadStatus::Ok;
 }
 
+// A DER SEQUENCE: tag 0x30, then a length in short form or in one to four
+// bytes.
+bool BeginsLikeDer(const char* bytes, size_t size)
+{
+    if (size < 2 || static_cast<unsigned char>(bytes[0]) != 0x30)
+        return false;
+    const unsigned char length = static_cast<unsigned char>(bytes[1]);
+    return length < 0x80 || (length >= 0x81 && length <= 0x84);
+}
+
 } // namespace
 
 ReadStatus ReadTextFile(const std::string& path, SecretBuffer<char>* contents, ReadProblem* problem)
@@ -88,8 +98,10 @@ ReadStatus ReadTextFile(const std::string& path, SecretBuffer<char>* contents, R
         }
         const bool atEnd = got == 0;
         const ReadStatus status = CheckText(buffer.data(), used, atEnd, &checked, problem);
-        if (status != ReadStatus::Ok)
+        if (status != ReadStatus::Ok) {
+            problem->beginsLikeDer = BeginsLikeDer(buffer.data(), used);
             return status;
+        }
         if (atEnd)
             break;
     }

@@ -33,6 +33,9 @@ struct ReadProblem {
     std::string reason;  // Unreadable
     size_t offset = 0;   // NulByte, NotUtf8: the byte's position, from 0
     bool opened = false; // Unreadable: whether the file could be opened at all
+    // NulByte, NotUtf8: the bytes begin as DER does (a SEQUENCE and its
+    // length), the binary form of keys and certificates.
+    bool beginsLikeDer = false;
 };
 
 // Every byte of the file at path ("-": standard input) into contents, which

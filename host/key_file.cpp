@@ -2,7 +2,7 @@
 
 namespace jwtgen_host {
 
-ReadStatus LoadKeyFile(const std::string& path, bool stripLineEnd, SecretBuffer<HostChar>* key,
+ReadStatus ReadKeyFile(const std::string& path, bool stripLineEnd, SecretBuffer<char>* text,
     std::string* error)
 {
     SecretBuffer<char> bytes;
@@ -10,17 +10,14 @@ ReadStatus LoadKeyFile(const std::string& path, bool stripLineEnd, SecretBuffer<
     const ReadStatus status = ReadTextFile(path, &bytes, &problem);
     if (status == ReadStatus::NoMemory)
         return status;
-    if (status == ReadStatus::Unreadable && !problem.opened) {
-        // A name that is no file may be a secret typed after the wrong
-        // option, so it is not repeated.
-        *error = "cannot open the file named by --key-file: " + problem.reason
-            + " (the name is not shown, in case it is a secret typed in the wrong place); give the path of "
-              "a key file";
-        return status;
-    }
     if (status != ReadStatus::Ok) {
-        *error = DescribeReadProblem("key file", path, status, problem)
-            + "; give --key-file a PEM private key or a UTF-8 secret";
+        // Named like every file the command reads: a path is no secret.
+        *error = DescribeReadProblem("key file", path, status, problem);
+        if (problem.beginsLikeDer)
+            *error += "; it looks like a DER (binary) key, so convert it to PEM first: openssl pkey -inform DER "
+                      "-in KEY -out KEY.pem (openssl x509 -inform DER for a certificate)";
+        else
+            *error += "; give --key-file a PEM private key or a UTF-8 secret";
         return status;
     }
     size_t size = bytes.size();
@@ -33,9 +30,8 @@ ReadStatus LoadKeyFile(const std::string& path, bool stripLineEnd, SecretBuffer<
         *error = "key file " + DisplayPath(path) + " is empty; give a file that holds the key";
         return ReadStatus::Unreadable;
     }
-    // Checked as UTF-8 while it was read, so only memory can fail here.
-    if (!Utf8ToSecretHost(bytes.data(), size, key))
-        return ReadStatus::NoMemory;
+    bytes.Truncate(size);
+    *text = std::move(bytes);
     return ReadStatus::Ok;
 }
 

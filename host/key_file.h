@@ -5,17 +5,17 @@
 #include <string>
 
 #include "host/file_reader.h"
-#include "host/host_text.h"
+#include "host/command_text.h"
 #include "host/secret_buffer.h"
 
 namespace jwtgen_host {
 
-// Reads the file at path ("-": standard input) as UTF-8 into host text for
-// SetKey. With stripLineEnd, one trailing "\n" or "\r\n" is dropped: what
-// an editor or `echo` leaves after a secret is not meant to be part of it.
-// Not Ok with *error, a message that names the file and never quotes its
-// contents (none for NoMemory).
-ReadStatus LoadKeyFile(const std::string& path, bool stripLineEnd, SecretBuffer<HostChar>* key,
+// Reads the file at path ("-": standard input), which must be UTF-8 text,
+// into *text. With stripLineEnd, one trailing "\n" or "\r\n" is dropped:
+// what an editor or `echo` leaves after a secret is not meant to be part of
+// it. Not Ok with *error, a message that names the file and never quotes
+// its contents (none for NoMemory).
+ReadStatus ReadKeyFile(const std::string& path, bool stripLineEnd, SecretBuffer<char>* text,
     std::string* error);
 
 } // namespace jwtgen_host

@@ -12,15 +12,21 @@
 #include <jwtgen/jwtgen.h>
 
 #include "host/claims_json.h"
+#include "host/dead_token.h"
 #include "host/exit_codes.h"
 #include "host/file_reader.h"
-#include "host/host_text.h"
+#include "host/help_text.h"
+#include "host/hmac_key_text.h"
+#include "host/command_text.h"
 #include "host/key_file.h"
 #include "host/module_loader.h"
 #include "host/options.h"
 #include "host/platform.h"
 #include "host/token_builder.h"
 #include "host/token_decoder.h"
+#include "host/token_input.h"
+#include "host/token_output.h"
+#include "host/verify_command.h"
 #include "host/version_text.h"
 
 namespace jwtgen_host {
@@ -41,7 +47,7 @@ bool ReadClaims(Options* options, std::string* error)
 {
     for (ClaimOption& claim : options->claims) {
         std::string where = claim.option;
-        if (claim.kind == ClaimKind::JsonFile) {
+        if (claim.kind == ClaimOptionKind::JsonFile) {
             SecretBuffer<char> bytes;
             ReadProblem problem;
             const ReadStatus status = ReadTextFile(claim.text, &bytes, &problem);
@@ -53,11 +59,11 @@ bool ReadClaims(Options* options, std::string* error)
                 return false;
             }
             where += " @" + claim.text;
-            claim.kind = ClaimKind::Json;
+            claim.kind = ClaimOptionKind::Json;
             claim.text.assign(bytes.data(), bytes.size());
         }
         std::string problem;
-        if (claim.kind == ClaimKind::Json && !CheckClaimsJson(claim.text, &problem)) {
+        if (claim.kind == ClaimOptionKind::Json && !CheckClaimsJson(claim.text, &problem)) {
             *error = where + ": " + problem + "; give one JSON object of claims, such as {\"role\":\"ops\"}";
             return false;
         }
@@ -68,41 +74,39 @@ bool ReadClaims(Options* options, std::string* error)
 // The key as host text, from where the options say; exits are the caller's.
 bool LoadKey(const Options& options, SecretBuffer<JWT::HostChar>* key, std::string* error)
 {
+    SecretBuffer<char> fileText;
+    const char* text = options.secret;
+    size_t size = text != nullptr ? strlen(text) : 0;
     if (options.keySource == KeySource::File) {
         const bool stripLineEnd = options.algorithm->key == KeyKind::Secret && !options.keepNewline;
-        const ReadStatus status = LoadKeyFile(options.keyFile, stripLineEnd, key, error);
+        const ReadStatus status = ReadKeyFile(options.keyFile, stripLineEnd, &fileText, error);
         if (status == ReadStatus::NoMemory)
             NoMemory();
-        return status == ReadStatus::Ok;
+        if (status != ReadStatus::Ok)
+            return false;
+        text = fileText.data();
+        size = fileText.size();
     }
-    if (options.secret != nullptr && !Utf8ToSecretHost(options.secret, strlen(options.secret), key))
+    if (text == nullptr)
+        return true;
+    if (!AcceptHmacKeyText(options, text, size, error))
+        return false;
+    // Checked as UTF-8 when it was read or parsed, so only memory can fail.
+    if (!Utf8ToSecretHost(text, size, key))
         NoMemory();
     return true;
 }
 
 int Decode(const Options& options)
 {
-    std::string token = options.token;
-    if (token.empty()) {
-        SecretBuffer<char> bytes;
-        ReadProblem problem;
-        const ReadStatus status = ReadTextFile("-", &bytes, &problem);
-        if (status == ReadStatus::NoMemory)
-            NoMemory();
-        if (status != ReadStatus::Ok)
-            return Fail(kExitUsage, "decode: " + DescribeReadProblem("token", "-", status, problem));
-        token.assign(bytes.data(), bytes.size());
-    }
-    DecodedToken decoded;
+    std::string token;
     std::string error;
+    if (!ReadTokenInput(options, "decode", &token, &error))
+        return Fail(kExitUsage, error);
+    DecodedToken decoded;
     if (!DecodeToken(token, options.decodeJson, &decoded, &error))
         return Fail(kExitUsage, error);
-    fwrite(decoded.text.data(), 1, decoded.text.size(), stdout);
-    if (fflush(stdout) != 0 || ferror(stdout))
-        return Fail(kExitOutput, std::string("cannot write to standard output: ") + strerror(errno));
-    if (!decoded.note.empty())
-        fprintf(stderr, "%s\n", decoded.note.c_str());
-    return kExitOk;
+    return WriteDecodedToken(decoded, "decode", &error) ? kExitOk : Fail(kExitOutput, error);
 }
 
 struct DestroyGenerator {
@@ -145,6 +149,12 @@ int Generate(Options* options)
     }
     generator.reset();
     key.Clear();
+    const std::string dead = DeadTokenProblem(text, options->dump, options->now);
+    if (!dead.empty()) {
+        if (options->strict)
+            return Fail(kExitUsage, dead + " (--strict)");
+        fprintf(stderr, "jwtgen: warning: %s (printed all the same; --strict refuses it)\n", dead.c_str());
+    }
     return WriteLine(text);
 }
 
@@ -166,6 +176,8 @@ int Run(int argc, char** argv)
     }
     if (options.action == Action::Decode)
         return Decode(options);
+    if (options.action == Action::Verify)
+        return RunVerify(options);
     return Generate(&options);
 }
 

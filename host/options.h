@@ -9,12 +9,13 @@
 #include <vector>
 
 #include "host/algorithms.h"
+#include "host/claim_check.h"
 
 namespace jwtgen_host {
 
-enum class Action { Generate, Decode, Help, Version, Usage };
+enum class Action { Generate, Decode, Verify, Help, Version, Usage };
 
-enum class ClaimKind {
+enum class ClaimOptionKind {
     Subject,     // --sub TEXT
     Issuer,      // --iss TEXT
     Audience,    // --aud TEXT
@@ -33,7 +34,7 @@ enum class ClaimKind {
 // in the order the user gave them, so a later option meets what an earlier
 // one set (and --json replaces what came before it).
 struct ClaimOption {
-    ClaimKind kind = ClaimKind::Text;
+    ClaimOptionKind kind = ClaimOptionKind::Text;
     std::string option;  // as the user wrote it, for messages
     std::string name;    // Text, Integer, Boolean
     std::string text;    // Subject to JWTId and Text values; Json text; JsonFile path
@@ -54,14 +55,28 @@ struct Options {
     std::string secretEnv;  // the variable's name, for messages
     std::string keyFile;    // "-" for standard input
     bool keepNewline = false;
+    bool secretIsText = false;  // a PEM block or JWK may be an HMAC secret
     std::string modulePath;
     bool dump = false;
+    bool strict = false;  // a dead token is an error, not a warning
+    int64_t now = 0;      // the time relative times count from
     std::vector<ClaimOption> claims;
 
     // jwtgen decode [--json] [TOKEN|-]; an empty token reads standard input.
     std::string token;
+    bool tokenGiven = false;  // a token or "-": false reads standard input only when it is no terminal
     bool decodeJson = false;
+
+    // jwtgen verify: the algorithms --alg allows, in its order, and what
+    // the claims must meet.
+    std::vector<const Algorithm*> allowed;
+    ClaimExpectations expected;
+    bool quiet = false;
 };
+
+// The option that gave the key, as the user wrote it: "--secret",
+// "--key-file PATH", "--secret-env NAME"; never the secret.
+std::string DescribeKeySource(const Options& options);
 
 // The algorithm a run without --alg signs with.
 constexpr const char* kDefaultAlgorithm = "HS256";
@@ -69,10 +84,6 @@ constexpr const char* kDefaultAlgorithm = "HS256";
 // Parses argv[1..argc). Relative times count from now. False with *error,
 // a one-line message that never quotes the secret.
 bool ParseOptions(int argc, char** argv, int64_t now, Options* options, std::string* error);
-
-// The text of --help, and the short usage printed when no argument is given.
-std::string HelpText();
-std::string UsageText();
 
 } // namespace jwtgen_host
 

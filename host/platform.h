@@ -40,6 +40,10 @@ FILE* OpenFileForReading(const std::string& path);
 // ends.
 FILE* OpenStandardInput();
 
+// Whether standard input is a terminal, where waiting for a token would
+// look like a hang.
+bool StandardInputIsTerminal();
+
 } // namespace jwtgen_host
 
 #endif

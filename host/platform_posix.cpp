@@ -47,6 +47,8 @@ FILE* OpenFileForReading(const std::string& path) { return fopen(path.c_str(), "
 
 FILE* OpenStandardInput() { return stdin; }
 
+bool StandardInputIsTerminal() { return isatty(STDIN_FILENO) == 1; }
+
 } // namespace jwtgen_host
 
 int main(int argc, char** argv) { return jwtgen_host::RunCommandLine(argc, argv); }

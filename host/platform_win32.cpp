@@ -9,7 +9,7 @@
 
 #include <memory>
 
-#include "host/host_text.h"
+#include "host/command_text.h"
 
 namespace jwtgen_host {
 namespace {
@@ -87,6 +87,8 @@ FILE* OpenStandardInput()
     _setmode(_fileno(stdin), _O_BINARY);
     return stdin;
 }
+
+bool StandardInputIsTerminal() { return _isatty(_fileno(stdin)) != 0; }
 
 } // namespace jwtgen_host
 

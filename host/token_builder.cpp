@@ -1,7 +1,7 @@
 #include "host/token_builder.h"
 
 #include "host/file_reader.h"
-#include "host/host_text.h"
+#include "host/command_text.h"
 #include "host/key_fault.h"
 #include "host/status_names.h"
 
@@ -38,9 +38,12 @@ std::string ClaimAdvice(const ClaimOption& claim, const std::string& name, int32
     case JWT::JWT_ERR_EXISTS:
         // The JSON was checked before it was given: what is left is the
         // conversion, since the JSON AddClaim answers every refusal with -2.
-        if (claim.kind == ClaimKind::Json)
+        if (claim.kind == ClaimOptionKind::Json)
             return std::string("the module refused the claims object, which is sound JSON: either memory ran "
                                "out, or ") + kCodePageAdvice;
+        if (claim.kind == ClaimOptionKind::Audience)
+            return "claim \"aud\" is set already by an earlier option; for several audiences give one array, "
+                   "such as --json '{\"aud\":[\"a\",\"b\"]}'";
         return "claim \"" + name + "\" is set already by an earlier option; give each claim once";
     case JWT::JWT_ERR_INVALID:
         if (name.empty())
@@ -51,22 +54,22 @@ std::string ClaimAdvice(const ClaimOption& claim, const std::string& name, int32
     }
 }
 
-const char* RegisteredName(ClaimKind kind)
+const char* RegisteredName(ClaimOptionKind kind)
 {
     switch (kind) {
-    case ClaimKind::Subject:
+    case ClaimOptionKind::Subject:
         return "sub";
-    case ClaimKind::Issuer:
+    case ClaimOptionKind::Issuer:
         return "iss";
-    case ClaimKind::Audience:
+    case ClaimOptionKind::Audience:
         return "aud";
-    case ClaimKind::JWTId:
+    case ClaimOptionKind::JWTId:
         return "jti";
-    case ClaimKind::Expiration:
+    case ClaimOptionKind::Expiration:
         return "exp";
-    case ClaimKind::NotBefore:
+    case ClaimOptionKind::NotBefore:
         return "nbf";
-    case ClaimKind::IssuedAt:
+    case ClaimOptionKind::IssuedAt:
         return "iat";
     default:
         return "";
@@ -83,58 +86,42 @@ int32_t ApplyClaim(IJWTGenerator* generator, const ClaimOption& claim, const cha
     Utf8ToHost(claim.name, &name);
     Utf8ToHost(claim.text, &text);
     switch (claim.kind) {
-    case ClaimKind::Subject:
+    case ClaimOptionKind::Subject:
         *operation = "SetSubject";
         return generator->SetSubject(text.c_str());
-    case ClaimKind::Issuer:
+    case ClaimOptionKind::Issuer:
         *operation = "SetIssuer";
         return generator->SetIssuer(text.c_str());
-    case ClaimKind::Audience:
+    case ClaimOptionKind::Audience:
         *operation = "SetAudience";
         return generator->SetAudience(text.c_str());
-    case ClaimKind::JWTId:
+    case ClaimOptionKind::JWTId:
         *operation = "SetJWTId";
         return generator->SetJWTId(text.c_str());
-    case ClaimKind::Expiration:
+    case ClaimOptionKind::Expiration:
         *operation = "SetExpiration";
         return generator->SetExpiration(claim.number);
-    case ClaimKind::NotBefore:
+    case ClaimOptionKind::NotBefore:
         *operation = "SetNotBefore";
         return generator->SetNotBefore(claim.number);
-    case ClaimKind::IssuedAt:
+    case ClaimOptionKind::IssuedAt:
         *operation = "SetIssuedAt";
         return generator->SetIssuedAt(claim.number);
-    case ClaimKind::Text:
+    case ClaimOptionKind::Text:
         *operation = "AddClaim";
         return generator->AddClaim(name.c_str(), text.c_str());
-    case ClaimKind::Integer:
+    case ClaimOptionKind::Integer:
         *operation = "AddClaim";
         return generator->AddClaim(name.c_str(), claim.number);
-    case ClaimKind::Boolean:
+    case ClaimOptionKind::Boolean:
         *operation = "AddClaim";
         return generator->AddClaim(name.c_str(), claim.number != 0 ? Boolean::True : Boolean::False);
-    case ClaimKind::Json:
-    case ClaimKind::JsonFile:
+    case ClaimOptionKind::Json:
+    case ClaimOptionKind::JsonFile:
         *operation = "AddClaim";
         return generator->AddClaim(text.c_str());
     }
     return JWT::JWT_ERR_INVALID;
-}
-
-// The option that gave the key, as the user wrote it.
-std::string KeyOption(const Options& options)
-{
-    switch (options.keySource) {
-    case KeySource::File:
-        return "--key-file " + DisplayPath(options.keyFile);
-    case KeySource::Environment:
-        return "--secret-env " + options.secretEnv;
-    case KeySource::Argument:
-        return "--secret";
-    case KeySource::None:
-        break;
-    }
-    return "the token";
 }
 
 std::string KeyAdvice(const Options& options, const JWT::HostChar* key)
@@ -155,8 +142,8 @@ bool BuildToken(IJWTGenerator* generator, const Options& options, const JWT::Hos
         const int32_t status = ApplyClaim(generator, claim, &operation);
         if (status == JWT::JWT_OK)
             continue;
-        const bool named = claim.kind == ClaimKind::Text || claim.kind == ClaimKind::Integer
-            || claim.kind == ClaimKind::Boolean;
+        const bool named = claim.kind == ClaimOptionKind::Text || claim.kind == ClaimOptionKind::Integer
+            || claim.kind == ClaimOptionKind::Boolean;
         const std::string name = named ? claim.name : RegisteredName(claim.kind);
         const std::string what = named ? claim.option + " " + claim.name + "=..." : claim.option;
         *error = Refusal(what, operation, status, ClaimAdvice(claim, name, status));
@@ -207,7 +194,7 @@ bool BuildToken(IJWTGenerator* generator, const Options& options, const JWT::Hos
             advice = CommonAdvice(status);
         std::string subject = options.dump ? "--dump" : "the token";
         if (status == JWT::JWT_ERR_GENERATE)
-            subject = KeyOption(options);
+            subject = DescribeKeySource(options);
         *error = Refusal(subject, "GenerateToken", status, advice);
         *refused = status;
         return false;

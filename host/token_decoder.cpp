@@ -1,12 +1,8 @@
 #include "host/token_decoder.h"
 
-#include <stdlib.h>
+#include <string.h>
 
-#include <memory>
 #include <new>
-#include <vector>
-
-#include <jansson.h>
 
 #include "host/base64url.h"
 #include "host/utc_date.h"
@@ -15,54 +11,48 @@
 namespace jwtgen_host {
 namespace {
 
-struct DropJson {
-    void operator()(json_t* value) const { json_decref(value); }
-};
-using JsonValue = std::unique_ptr<json_t, DropJson>;
-
 const char* const kTimeClaims[] = {"exp", "nbf", "iat"};
-
-bool IsUtf8(const std::string& bytes)
-{
-    size_t units = 0;
-    return JWT::Utf::Utf8ToUtf16(bytes.data(), bytes.size(), JWT::Utf::IllFormed::Refuse, nullptr, 0, &units);
-}
+const char* const kSpace = " \t\r\n";
 
 std::string Trim(const std::string& text)
 {
-    const char* space = " \t\r\n";
-    const size_t first = text.find_first_not_of(space);
+    const size_t first = text.find_first_not_of(kSpace);
     if (first == std::string::npos)
         return std::string();
-    return text.substr(first, text.find_last_not_of(space) - first + 1);
+    return text.substr(first, text.find_last_not_of(kSpace) - first + 1);
 }
 
-std::vector<std::string> SplitParts(const std::string& token)
+std::vector<std::string> Split(const std::string& text, const char* separators, bool dropEmpty)
 {
     std::vector<std::string> parts;
     size_t start = 0;
     for (;;) {
-        const size_t dot = token.find('.', start);
-        parts.push_back(token.substr(start, dot == std::string::npos ? std::string::npos : dot - start));
-        if (dot == std::string::npos)
+        const size_t at = text.find_first_of(separators, start);
+        const std::string part = text.substr(start, at == std::string::npos ? std::string::npos : at - start);
+        if (!dropEmpty || !part.empty())
+            parts.push_back(part);
+        if (at == std::string::npos)
             return parts;
-        start = dot + 1;
+        start = at + 1;
     }
 }
 
-std::string Dump(const json_t* value, size_t flags)
+// Jansson reads integers as 64 bits: a token with a longer one is read
+// again with every number a real, which is all that a time or a check
+// needs of it; what is shown keeps the number as written. Duplicate
+// members are read too (the last one counts, as most readers take it) and
+// warned of when shown.
+json_t* LoadJson(const std::string& bytes, json_error_t* problem)
 {
-    char* text = json_dumps(value, flags | JSON_ENCODE_ANY);
-    if (text == nullptr)
-        throw std::bad_alloc();
-    std::string out(text);
-    free(text);
-    return out;
+    json_t* value = json_loadb(bytes.data(), bytes.size(), JSON_DECODE_ANY, problem);
+    if (value == nullptr && json_error_code(problem) == json_error_numeric_overflow)
+        value = json_loadb(bytes.data(), bytes.size(), JSON_DECODE_ANY | JSON_DECODE_INT_AS_REAL, problem);
+    return value;
 }
 
 // One part as JSON. A payload that is not JSON (a signed document of any
 // other kind) is kept as its text, or as its base64url when it is not text.
-bool ParsePart(const std::string& encoded, const char* name, bool mustBeObject, JsonValue* value,
+bool ParsePart(const std::string& encoded, const char* name, bool isHeader, ParsedToken* parsed,
     std::string* error)
 {
     std::string bytes;
@@ -71,89 +61,191 @@ bool ParsePart(const std::string& encoded, const char* name, bool mustBeObject, 
         return false;
     }
     json_error_t problem;
-    value->reset(json_loadb(bytes.data(), bytes.size(), JSON_REJECT_DUPLICATES | JSON_DECODE_ANY, &problem));
-    const std::string start = Trim(bytes).substr(0, 1);
-    const bool looksLikeObject = start == "{";
-    if (*value && (!mustBeObject || json_is_object(value->get())))
+    JsonValue value(LoadJson(bytes, &problem));
+    const bool looksLikeObject = Trim(bytes).substr(0, 1) == "{";
+    JsonDisplay* shown = isHeader ? &parsed->headerShown : &parsed->payloadShown;
+    if (value && (!isHeader || json_is_object(value.get()))) {
+        // Jansson's own layout should the two readers ever part (the decode
+        // fuzzer stops when they do).
+        if (!DisplayJson(bytes.data(), bytes.size(), 0, shown)) {
+            *shown = JsonDisplay();
+            shown->text = DumpJson(value.get(), JSON_INDENT(2));
+        }
+        (isHeader ? parsed->header : parsed->payload) = std::move(value);
+        if (!isHeader)
+            parsed->payloadBytes = std::move(bytes);
         return true;
-    if (mustBeObject || looksLikeObject) {
+    }
+    if (isHeader || looksLikeObject) {
         *error = std::string("the ") + name + " is not a JSON object";
-        if (!*value)
+        if (!value)
             *error += std::string(": line ") + std::to_string(problem.line) + ", column "
                 + std::to_string(problem.column) + ": " + problem.text;
         return false;
     }
-    value->reset(json_string(IsUtf8(bytes) ? bytes.c_str() : encoded.c_str()));
-    if (!*value)
+    JsonValue text(json_string(JWT::Utf::IsWellFormedUtf8(bytes.data(), bytes.size()) ? bytes.c_str() : encoded.c_str()));
+    if (!text)
         throw std::bad_alloc();
+    *shown = JsonDisplay();
+    shown->text = DumpJson(text.get(), 0);
+    parsed->payloadBytes = std::move(bytes);
     return true;
 }
 
-std::string TimeLines(const json_t* payload)
+// Why a text of several pieces is not one token: white space inside it.
+std::string DescribeSpaced(const std::string& compact)
 {
+    size_t tokens = 0;
+    for (const std::string& piece : Split(compact, kSpace, true))
+        tokens += Split(piece, ".", false).size() >= 3 ? 1 : 0;
+    if (tokens > 1)
+        return "the input holds " + std::to_string(tokens) + " tokens, separated by white space; give one "
+            "token at a time";
+    return "the token has white space inside it, where a compact token has none; give the token in one piece";
+}
+
+// What a five-part token's header says of its encryption.
+std::string DescribeEncrypted(const std::string& encodedHeader)
+{
+    std::string said;
+    std::string bytes;
+    if (DecodeBase64Url(encodedHeader, &bytes)) {
+        JsonValue header(json_loadb(bytes.data(), bytes.size(), 0, nullptr));
+        for (const char* name : {"alg", "enc"}) {
+            const char* value = json_string_value(json_object_get(header.get(), name));
+            if (value != nullptr && JWT::Utf::IsWellFormedUtf8(value, strlen(value)) && strlen(value) <= 32)
+                said += std::string(said.empty() ? " (" : ", ") + name + " " + value;
+        }
+        said += said.empty() ? "" : ")";
+    }
+    return "the token has five parts, so it is encrypted (JWE)" + said + ": its payload can be read only "
+        "with the recipient's key, and jwtgen decrypts nothing; decode and verify take signed and unsigned "
+        "tokens (JWS), of three parts";
+}
+
+std::string DateOf(const json_t* value)
+{
+    const double seconds = json_is_integer(value) ? static_cast<double>(json_integer_value(value)) : json_real_value(value);
+    // Far outside the years FormatUtcDate knows, and kept from an overflowing conversion.
+    if (!(seconds > -1e15 && seconds < 1e15))
+        return std::string();
+    return FormatUtcDate(json_is_integer(value) ? static_cast<int64_t>(json_integer_value(value))
+                                                : static_cast<int64_t>(seconds));
+}
+
+std::string TimeLines(const ParsedToken& parsed)
+{
+    if (!json_is_object(parsed.payload.get()))
+        return std::string();
     std::string lines;
     for (const char* name : kTimeClaims) {
-        const json_t* value = json_object_get(payload, name);
+        const json_t* value = json_object_get(parsed.payload.get(), name);
         if (!json_is_number(value))
             continue;
-        const int64_t seconds = json_is_integer(value) ? static_cast<int64_t>(json_integer_value(value))
-                                                       : static_cast<int64_t>(json_real_value(value));
-        const std::string date = FormatUtcDate(seconds);
-        lines += std::string("  ") + name + "  " + Dump(value, 0) + "  "
+        std::string shown;
+        for (const auto& number : parsed.payloadShown.topNumbers) {
+            if (number.first == name)
+                shown = number.second;  // the last one, as Jansson keeps the last
+        }
+        const std::string date = DateOf(value);
+        lines += std::string("  ") + name + "  " + shown + "  "
             + (date.empty() ? std::string("(outside the years 0 to 9999)") : date) + "\n";
     }
     return lines.empty() ? lines : "Times (UTC):\n" + lines;
 }
 
+std::string Indented(const JsonDisplay& shown, int depth)
+{
+    // The display was made at depth 0; every line after the first moves in.
+    std::string text;
+    const std::string margin(static_cast<size_t>(depth) * 2, ' ');
+    for (const char c : shown.text) {
+        text += c;
+        if (c == '\n')
+            text += margin;
+    }
+    return text;
+}
+
 } // namespace
 
-bool DecodeToken(const std::string& token, bool asJson, DecodedToken* decoded, std::string* error)
+bool ParseToken(const std::string& token, const char* command, ParsedToken* parsed, std::string* error)
 {
+    const std::string prefix = std::string(command) + ": ";
     const std::string compact = Trim(token);
     if (compact.empty()) {
-        *error = "decode: the token is empty; give a token, or - or nothing to read one from standard input";
+        *error = prefix + "the token is empty; give a token, or - or nothing to read one from standard input";
         return false;
     }
-    const std::vector<std::string> parts = SplitParts(compact);
+    if (compact.find_first_of(kSpace) != std::string::npos) {
+        *error = prefix + DescribeSpaced(compact);
+        return false;
+    }
+    const std::vector<std::string> parts = Split(compact, ".", false);
     if (parts.size() == 5) {
-        *error = "decode: the token has five parts, so it is encrypted (JWE); decode shows signed and "
-                 "unsigned tokens, of three parts";
+        *error = prefix + DescribeEncrypted(parts[0]);
         return false;
     }
     if (parts.size() != 3) {
-        *error = "decode: the text is not a compact token: it has " + std::to_string(parts.size())
+        *error = prefix + "the text is not a compact token: it has " + std::to_string(parts.size())
             + " part(s) separated by '.', where a token has three (header.payload.signature)";
         return false;
     }
-    JsonValue header;
-    JsonValue payload;
-    std::string signature;
+    *parsed = ParsedToken();
     std::string problem;
-    if (!ParsePart(parts[0], "header", true, &header, &problem)
-        || !ParsePart(parts[1], "payload", false, &payload, &problem)) {
-        *error = "decode: " + problem + "; give a compact token";
+    if (!ParsePart(parts[0], "header", true, parsed, &problem) || !ParsePart(parts[1], "payload", false, parsed, &problem)) {
+        *error = prefix + problem + "; give a compact token";
         return false;
     }
-    if (!DecodeBase64Url(parts[2], &signature)) {
-        *error = "decode: the signature is not base64url; give a compact token";
+    if (!DecodeBase64Url(parts[2], &parsed->signature)) {
+        *error = prefix + "the signature is not base64url; give a compact token";
         return false;
     }
-    const std::string checked = signature.empty() ? "The token carries no signature; nothing was checked."
-                                                  : "The signature was not checked.";
-    const size_t pretty = JSON_INDENT(2);
+    parsed->signingInput = parts[0] + "." + parts[1];
+    return true;
+}
+
+std::vector<std::string> TokenWarnings(const ParsedToken& parsed)
+{
+    std::vector<std::string> warnings;
+    const struct {
+        const char* name;
+        const JsonDisplay* shown;
+    } parts[] = {{"header", &parsed.headerShown}, {"payload", &parsed.payloadShown}};
+    for (const auto& part : parts) {
+        for (const std::string& name : part.shown->duplicates) {
+            warnings.push_back(std::string("the ") + part.name + " has the member " + name.substr(0, 80)
+                + " more than once; readers differ in which they take (jwtgen the last), so do not rely on it");
+        }
+    }
+    return warnings;
+}
+
+DecodedToken ShowToken(const ParsedToken& parsed, bool asJson, const std::string& checked, const std::string& note)
+{
+    DecodedToken decoded;
+    decoded.warnings = TokenWarnings(parsed);
     if (asJson) {
-        JsonValue document(json_object());
-        if (!document || json_object_set(document.get(), "header", header.get()) != 0
-            || json_object_set(document.get(), "payload", payload.get()) != 0)
-            throw std::bad_alloc();
-        decoded->text = Dump(document.get(), pretty) + "\n";
-        decoded->note = "jwtgen: decode: " + std::string(signature.empty() ? "the token carries no signature; "
-            "nothing was checked" : "the signature was not checked");
-        return true;
+        decoded.text = "{\n  \"header\": " + Indented(parsed.headerShown, 1) + ",\n  \"payload\": "
+            + Indented(parsed.payloadShown, 1) + "\n}\n";
+        decoded.note = note;
+        return decoded;
     }
-    decoded->text = "Header:\n" + Dump(header.get(), pretty) + "\nPayload:\n" + Dump(payload.get(), pretty)
-        + "\n" + TimeLines(payload.get()) + checked + "\n";
-    decoded->note.clear();
+    decoded.text = "Header:\n" + parsed.headerShown.text + "\nPayload:\n" + parsed.payloadShown.text + "\n"
+        + TimeLines(parsed) + checked + "\n";
+    return decoded;
+}
+
+bool DecodeToken(const std::string& token, bool asJson, DecodedToken* decoded, std::string* error)
+{
+    ParsedToken parsed;
+    if (!ParseToken(token, "decode", &parsed, error))
+        return false;
+    const bool unsigned_ = parsed.signature.empty();
+    *decoded = ShowToken(parsed, asJson,
+        unsigned_ ? "The token carries no signature; nothing was checked." : "The signature was not checked.",
+        "jwtgen: decode: " + std::string(unsigned_ ? "the token carries no signature; nothing was checked"
+                                                   : "the signature was not checked"));
     return true;
 }
 

@@ -43,7 +43,7 @@ esac
 
 script_path=$(readlink -f "$0")
 # Fixes of our own, applied after Debian's: patches/<package>/*.patch.
-own_patches=$(dirname "$script_path")/patches
+own_patch_dir=$(dirname "$script_path")/patches
 cache=${JWTGEN_DEPS_CACHE:-$HOME/.cache/jwtgen-deps}
 jobs=${JWTGEN_DEPS_JOBS:-$(($(nproc) < 6 ? $(nproc) : 6))}
 mingw_triple=i686-w64-mingw32
@@ -75,7 +75,7 @@ toolchain_id() {
 }
 
 recipe_id() {
-    { sha256sum "$script_path" | cut -d' ' -f1; cat "$own_patches"/*/*.patch 2>/dev/null | sha256sum; toolchain_id; } |
+    { sha256sum "$script_path" | cut -d' ' -f1; cat "$own_patch_dir"/*/*.patch 2>/dev/null | sha256sum; toolchain_id; } |
         sha256sum | cut -c1-16
 }
 
@@ -330,7 +330,7 @@ unpack() {
 # patch that does not fit stops the build. Prints their names.
 apply_own_patches() {
     local pkg=$1 src=$2 patchfile
-    for patchfile in "$own_patches/$pkg"/*.patch; do
+    for patchfile in "$own_patch_dir/$pkg"/*.patch; do
         [ -f "$patchfile" ] || continue
         patch -d "$src" -p1 -s -f --no-backup-if-mismatch <"$patchfile" >&2 ||
             die "$(basename "$patchfile") does not apply to $pkg"
@@ -581,6 +581,9 @@ if ! complete_prefix "$prefix"; then
         read -r version[$p] kind[$p] < <(unpack "${fetched[$p]}" "$work/src" "$p")
         ours=$(apply_own_patches "$p" "$work/src/$p" | tr '\n' '+')
         [ -z "$ours" ] || kind[$p]="${kind[$p]}+${ours%+}"
+        for name in $(tr '+' ' ' <<<"$ours"); do
+            own_patches[$p]="${own_patches[$p]:-} $own_patch_dir/$p/$name.patch"
+        done
         log "$p ${version[$p]} (${kind[$p]} source)"
     done
     toolchain=$work/toolchain.cmake

@@ -4,15 +4,16 @@
 # and debian13 against Debian 13's libraries (scripts/build-deps.sh),
 # runs valgrind memcheck over the boundary test programs of the default
 # build, fuzzes the generator (its module built to check every payload
-# against the token library's own text) and the payload writer for a
-# bounded time, and runs the Windows pieces under Wine when their script is
-# present, and builds the Windows archive twice to compare the bytes
-# (scripts/reproducible-build.sh).
+# against the token library's own text), the payload writer, and the
+# command's decode and verify for a bounded time, runs the Windows pieces
+# under Wine when their script is present, and builds the Windows archive
+# twice to compare the bytes (scripts/reproducible-build.sh).
 #
 # Ends with one line "N passed, N failed": every ctest test of every preset,
 # and valgrind, each fuzz run and the reproducibility check as one each. Exits non-zero on any failure.
 # Logs go to build/test-all/. JWTGEN_FUZZ_SECONDS changes the fuzzing time
-# (120 s by default for the generator, half of it for the writer).
+# (120 s by default for the generator, a sixth of it each for the writer,
+# decode and verify).
 set -uo pipefail
 cd "$(dirname "$0")/.."
 
@@ -143,6 +144,22 @@ for test in json.load(sys.stdin)["tests"]:
 # The libFuzzer target for a bounded time, from the seed corpus in the
 # repository; new inputs go to build/fuzz/corpus, findings to
 # build/fuzz/findings.
+# run_fuzz_target NAME LABEL FAILURE_PATTERN SECONDS [SEED_DIR]: one of the
+# smaller fuzz targets, its corpus growing in build/fuzz/NAME-corpus.
+run_fuzz_target() {
+    local name=$1 label=$2 pattern=$3 seconds=$4 seeds=${5:-}
+    local log="$logs/fuzz-$name.log" corpus="build/fuzz/$name-corpus"
+    mkdir -p "$corpus"
+    if build/fuzz/tests/fuzz/"$name" -max_total_time="$seconds" -timeout=30 -rss_limit_mb=3072 \
+        -print_final_stats=1 -artifact_prefix=build/fuzz/findings/ "$corpus" $seeds >"$log" 2>&1; then
+        grep -E '^stat::(number_of_executed_units|average_exec_per_sec)' "$log"
+        pass "fuzz: $label"
+    else
+        grep -E "$pattern|ERROR|SUMMARY|Test unit written" -A2 "$log" | head -30
+        fail "fuzz: $label (see $log)"
+    fi
+}
+
 run_fuzz() {
     section "fuzz (${fuzz_seconds}s)"
     local log="$logs/fuzz.log"
@@ -162,18 +179,12 @@ run_fuzz() {
         fail "fuzz (see $log)"
     fi
 
-    # The payload writer against json_dumps, for half that time.
-    local writer_log="$logs/fuzz-payload-writer.log"
-    mkdir -p build/fuzz/payload-writer-corpus
-    if build/fuzz/tests/fuzz/payload_writer_fuzzer -max_total_time=$((fuzz_seconds / 2 > 0 ? fuzz_seconds / 2 : 1)) \
-        -timeout=30 -rss_limit_mb=3072 -print_final_stats=1 -artifact_prefix=build/fuzz/findings/ \
-        build/fuzz/payload-writer-corpus >"$writer_log" 2>&1; then
-        grep -E '^stat::(number_of_executed_units|average_exec_per_sec)' "$writer_log"
-        pass "fuzz: payload writer"
-    else
-        grep -E 'json_dumps:|writer:|ERROR|SUMMARY|Test unit written' -A2 "$writer_log" | head -30
-        fail "fuzz: payload writer (see $writer_log)"
-    fi
+    # The others share half that time again: the payload writer against
+    # json_dumps, and the command's decode and verify on untrusted tokens.
+    local share=$((fuzz_seconds / 6 > 0 ? fuzz_seconds / 6 : 1))
+    run_fuzz_target payload_writer_fuzzer "payload writer" "json_dumps:|writer:" "$share"
+    run_fuzz_target decode_fuzzer decode "decode fuzzer:" "$share" tests/fuzz/token_corpus
+    run_fuzz_target verify_fuzzer verify "verify fuzzer:" "$share" tests/fuzz/token_corpus
 }
 
 # The default suite against Debian 13's OpenSSL, Jansson and libjwt, built

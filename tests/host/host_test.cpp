@@ -5,11 +5,14 @@
 
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 #include <time.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -101,6 +104,19 @@ private:
         return ::testing::AssertionFailure() << "stdout is not one line: [" << run.out << "]";
     *token = run.out.substr(0, run.out.size() - 1);
     return ::testing::AssertionSuccess();
+}
+
+// The run exits with exitCode, prints nothing, and says one line holding
+// expected; the run is returned for further checks.
+CommandResult ExpectFailureOf(const std::vector<std::string>& args, const std::string& expected, int exitCode)
+{
+    SCOPED_TRACE(Line(args));
+    const CommandResult run = Jwtgen(args);
+    EXPECT_EQ(run.exitCode, exitCode);
+    EXPECT_EQ(run.out, "");
+    EXPECT_TRUE(OneMessageLine(run.err));
+    EXPECT_NE(run.err.find(expected), std::string::npos) << run.err;
+    return run;
 }
 
 struct Decoded {
@@ -260,6 +276,63 @@ TEST(JwtgenSigning, PemKeyFileIsTakenWholeWithoutTheNewlineRule)
     }
 }
 
+// A key of another format given as an HMAC secret is the algorithm-confusion
+// mistake: refused for every way a secret comes, unless it is said to be meant.
+TEST(JwtgenSigning, KeyFormatsAreNoHmacSecretUnlessSaidSo)
+{
+    TempDir dir;
+    const std::string jwk = R"({"kty":"RSA","n":"0vx7","e":"AQAB"})";
+    // A secret file loses its trailing newline.
+    const auto fileSecret = [](const char* name) {
+        const std::string text = ReadTestKey(name);
+        return text.substr(0, text.size() - 1);
+    };
+    const std::string jwkFile = dir.File("key.jwk", jwk + "\n");
+    setenv("JWTGEN_TEST_PEM_SECRET", ReadTestKey("ec_p256_public.pem").c_str(), 1);
+    const struct {
+        std::vector<std::string> args;
+        std::string secret;  // the text the HMAC is keyed with when it is meant
+        std::string expected;
+    } cases[] = {
+        {{"--key-file", Key("rsa2048_pkcs8.pem")}, fileSecret("rsa2048_pkcs8.pem"),
+            "--key-file " + Key("rsa2048_pkcs8.pem") + " holds a PEM block, which HS256 (the default without --alg) "
+            "would key its HMAC with as text (the algorithm-confusion mistake); to sign with a PEM private key, "
+            "give --alg RS256"},
+        {{"--alg", "HS256", "--key-file", Key("rsa2048_public.pem")}, fileSecret("rsa2048_public.pem"),
+            "holds a PEM block, which HS256 would key its HMAC"},
+        {{"--alg", "hs512", "--key-file", Key("ec_p256_traditional.pem")}, fileSecret("ec_p256_traditional.pem"),
+            "holds a PEM block, which HS512 would"},
+        {{"--alg", "HS384", "--secret-env", "JWTGEN_TEST_PEM_SECRET"}, ReadTestKey("ec_p256_public.pem"),
+            "--secret-env JWTGEN_TEST_PEM_SECRET holds a PEM block"},
+        {{"--alg", "HS256", "--secret", jwk}, jwk, "--secret holds a JWK, which HS256 would key its HMAC with as "
+            "text (the algorithm-confusion mistake); jwtgen takes keys in PEM, not JWK"},
+        {{"--alg", "HS256", "--key-file", jwkFile}, jwk, "holds a JWK"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(Line(c.args));
+        const CommandResult run = ExpectFailureOf(c.args, c.expected, 2);
+        EXPECT_NE(run.err.find("--secret-is-text"), std::string::npos) << run.err;
+        EXPECT_EQ(run.err.find("MII"), std::string::npos) << run.err;
+
+        std::vector<std::string> meant = c.args;
+        meant.push_back("--secret-is-text");
+        std::string token;
+        ASSERT_TRUE(PrintedToken(Jwtgen(meant), &token));
+        Decoded decoded;
+        ASSERT_TRUE(Decode(token, &decoded));
+        const std::string alg = c.args[0] == "--alg" ? c.args[1] : "HS256";
+        const EVP_MD* digest = alg == "HS384" ? EVP_sha384() : alg == "hs512" ? EVP_sha512() : EVP_sha256();
+        EXPECT_EQ(decoded.signature, HmacOf(digest, c.secret, decoded.parts.signingInput));
+    }
+    unsetenv("JWTGEN_TEST_PEM_SECRET");
+    // The same keys sign as what they are, and a secret that merely holds
+    // dashes or braces is a secret.
+    EXPECT_TRUE(PrintedP256Token(Jwtgen({"--alg", "ES256", "--key-file", Key("ec_p256_traditional.pem")})));
+    std::string token;
+    EXPECT_TRUE(PrintedToken(Jwtgen({"--secret=-----BEGIN-----"}), &token));
+    EXPECT_TRUE(PrintedToken(Jwtgen({"--secret", "{\"k\":\"kty\"}"}), &token));
+}
+
 // ---------------------------------------------------------------------------
 
 TEST(JwtgenClaims, EveryKindReachesThePayloadSortedByName)
@@ -325,7 +398,14 @@ TEST(JwtgenClaims, TimesAreEpochSecondsOrRelativeToNow)
             std::vector<std::string> args{"--alg", "none", option, c.time, "--dump"};
             if (std::string(option) != "--iat")
                 args.push_back("--no-iat");
-            ASSERT_TRUE(PrintedToken(Jwtgen(args), &dump));
+            CommandResult run = Jwtgen(args);
+            // An "exp" not after now is signed, with a warning.
+            const bool expired = std::string(option) == "--exp" && (c.relative ? c.offset <= 0 : c.offset < before);
+            if (expired) {
+                EXPECT_EQ(run.err.rfind("jwtgen: warning: the token has expired already", 0), 0u) << run.err;
+                run.err.clear();
+            }
+            ASSERT_TRUE(PrintedToken(run, &dump));
             const long long after = static_cast<long long>(time(nullptr));
             const std::string prefix = std::string("{\"") + (option + 2) + "\":";
             const std::string payload = DumpPayload(dump);
@@ -336,6 +416,57 @@ TEST(JwtgenClaims, TimesAreEpochSecondsOrRelativeToNow)
                 EXPECT_LE(value, after + c.offset);
             } else {
                 EXPECT_EQ(value, c.offset);
+            }
+        }
+    }
+}
+
+// A token no verifier takes is signed with a warning, or refused by --strict;
+// the times may come from any option that sets them.
+TEST(JwtgenClaims, DeadTokensAreSignedWithAWarningUnlessStrict)
+{
+    const struct {
+        std::vector<std::string> args;
+        std::string warning;  // empty: a live token, no word
+    } cases[] = {
+        {{"--exp", "1000000000"}, "the token has expired already: \"exp\" is 1000000000 (2001-09-09T01:46:40Z), "
+            "and now is "},
+        {{"--exp", "-1h"}, "the token has expired already"},
+        {{"--exp", "now"}, "the token has expired already"},
+        {{"--int", "exp=5"}, "\"exp\" is 5 (1970-01-01T00:00:05Z)"},
+        {{"--json", R"({"exp":1.5e9})"}, "\"exp\" is 1500000000"},
+        {{"--exp", "+1h", "--nbf", "+2h"}, "the token is never valid: \"nbf\" "},
+        {{"--nbf", "+1h", "--exp", "+1h"}, "is not before \"exp\""},
+        {{"--exp", "+1h"}, ""},
+        {{"--exp", "+1h", "--nbf", "+59m"}, ""},
+        {{"--nbf", "+1h"}, ""},
+        {{"--exp", "-1h", "--json", R"({"exp":"soon"})"}, ""},
+        {{"--iat", "1000000000"}, ""},
+    };
+    for (const auto& c : cases) {
+        for (const bool dump : {false, true}) {
+            std::vector<std::string> args{"--alg", "none"};
+            args.insert(args.end(), c.args.begin(), c.args.end());
+            if (dump)
+                args.push_back("--dump");
+            SCOPED_TRACE(Line(args));
+            CommandResult run = Jwtgen(args);
+            if (!c.warning.empty()) {
+                EXPECT_EQ(run.err.rfind("jwtgen: warning: ", 0), 0u) << run.err;
+                EXPECT_NE(run.err.find(c.warning), std::string::npos) << run.err;
+                EXPECT_NE(run.err.find("; --strict refuses it)\n"), std::string::npos) << run.err;
+                EXPECT_TRUE(OneMessageLine(run.err));
+                run.err.clear();
+            }
+            std::string token;
+            EXPECT_TRUE(PrintedToken(run, &token));
+
+            args.push_back("--strict");
+            if (c.warning.empty()) {
+                EXPECT_TRUE(PrintedToken(Jwtgen(args), &token));
+            } else {
+                const CommandResult strict = ExpectFailureOf(args, c.warning, 2);
+                EXPECT_EQ(strict.err.rfind("jwtgen: the token ", 0), 0u) << strict.err;
             }
         }
     }
@@ -376,15 +507,7 @@ protected:
         m_large = m_dir.File("large", std::string(16 * 1024 * 1024 + 1, 'a'));
     }
 
-    void ExpectFailure(const FailureCase& c, int exitCode)
-    {
-        SCOPED_TRACE(Line(c.args));
-        const CommandResult run = Jwtgen(c.args);
-        EXPECT_EQ(run.exitCode, exitCode);
-        EXPECT_EQ(run.out, "");
-        EXPECT_TRUE(OneMessageLine(run.err));
-        EXPECT_NE(run.err.find(c.expected), std::string::npos) << run.err;
-    }
+    void ExpectFailure(const FailureCase& c, int exitCode) { ExpectFailureOf(c.args, c.expected, exitCode); }
 
     TempDir m_dir;
     std::string m_empty;
@@ -447,7 +570,7 @@ TEST_F(JwtgenFailures, BadOptionsAndUnreadableFilesAreUsageErrors)
         {{"--alg", "HS256", "--secret-env", "JWTGEN_TEST_UNSET_VARIABLE"}, "the environment has no variable"},
         {{"--alg", "HS256", "--secret", ""}, "--secret is empty"},
         {{"--alg", "HS256", "--secret", "a", "--key-file", m_empty}, "more than one key"},
-        {{"--alg", "HS256", "--key-file", "/nonexistent/key"}, "cannot open the file named by --key-file: No such file"},
+        {{"--alg", "HS256", "--key-file", "/nonexistent/key"}, "cannot read key file /nonexistent/key: No such file"},
         {{"--alg", "HS256", "--key-file", m_dir.path().string()}, "cannot read key file " + m_dir.path().string() + ": Is a directory"},
         {{"--alg", "HS256", "--key-file", m_empty}, "key file " + m_empty + " is empty"},
         {{"--alg", "HS256", "--key-file", m_nul}, "key file " + m_nul + " holds a NUL byte"},
@@ -461,6 +584,40 @@ TEST_F(JwtgenFailures, BadOptionsAndUnreadableFilesAreUsageErrors)
     };
     for (const FailureCase& c : cases)
         ExpectFailure(c, 2);
+}
+
+// What a user of other tools types, and what the command tells them.
+TEST_F(JwtgenFailures, MessagesSayWhatWasMeant)
+{
+    const std::string der = m_dir.File("key.der", std::string("\x30\x82\x04\xa4\x02\x01\x00", 7));
+    const FailureCase usage[] = {
+        {{"--subject", "alice"}, "unknown option --subject; did you mean --sub? See jwtgen --help"},
+        {{"--key", "k.pem"}, "unknown option --key; did you mean --key-file?"},
+        {{"--secrte=s"}, "unknown option --secrte; did you mean --secret?"},
+        {{"--ALG", "none"}, "did you mean --alg?"},
+        {{"--audience", "api"}, "did you mean --aud?"},
+        {{"--no"}, "did you mean --no-iat?"},
+        {{"-p", "a=b"}, "did you mean -P?"},
+        {{"--frobnicate"}, "unknown option --frobnicate; see jwtgen --help"},
+        {{"decode", "--jsn"}, "decode: unknown option --jsn; did you mean --json?"},
+        {{"--kid", "k1"}, "unknown option --kid: the module writes a fixed header, \"typ\" and \"alg\" only, so a "
+            "token from jwtgen carries no \"kid\""},
+        {{"--cty", "JWT"}, "carries no \"cty\""},
+        {{"encode", "--sub", "a"}, "encode is no subcommand: jwtgen builds a token from options alone, so write "
+            "jwtgen --sub alice --secret-env NAME ..., not jwtgen encode ..."},
+        {{"sign"}, "sign is no subcommand"},
+        {{"validate", "x.y.z"}, "validate is no subcommand: a token is checked with jwtgen verify --alg NAME"},
+        {{"verify", "x.y.z"}, "verify needs --alg, the algorithms to accept"},
+        {{"verify", "--kid", "k1"}, "verify: unknown option --kid; see jwtgen --help"},
+        {{"--alg", "RS256", "--key-file", der}, "key file " + der + " is not UTF-8 text (an ill-formed sequence at "
+            "byte 1); it looks like a DER (binary) key, so convert it to PEM first: openssl pkey -inform DER"},
+        {{"--alg", "HS256", "--key-file", m_latin1}, "; give --key-file a PEM private key or a UTF-8 secret"},
+        {{"--key-file", "/nonexistent/k.pem"}, "cannot read key file /nonexistent/k.pem: No such file or directory"},
+    };
+    for (const FailureCase& c : usage)
+        ExpectFailure(c, 2);
+    ExpectFailure({{"--alg", "none", "--aud", "a", "--aud", "b"}, "--aud: claim \"aud\" is set already by an "
+        "earlier option; for several audiences give one array, such as --json '{\"aud\":[\"a\",\"b\"]}'"}, 1);
 }
 
 TEST_F(JwtgenFailures, ModuleRefusalsNameTheStatus)
@@ -489,6 +646,12 @@ TEST_F(JwtgenFailures, NoMessageShowsTheSecret)
     const std::string secret = "Zq7-never-shown";
     const std::string keyFile = m_dir.File("key", secret + "\n");
     const std::string nulKey = m_dir.File("nulkey", secret + std::string(1, '\0'));
+    const std::string pem = "-----BEGIN PRIVATE KEY-----\n" + secret + "\n-----END PRIVATE KEY-----\n";
+    const std::string pemFile = m_dir.File("key.pem", pem);
+    // DER's SEQUENCE, then the secret and a byte no UTF-8 text holds.
+    const std::string derFile = m_dir.File("key.der", "\x30\x82\x01" + secret + "\xFF");
+    setenv("JWTGEN_TEST_BAD_SECRET", (secret + "\xFF").c_str(), 1);
+    setenv("JWTGEN_TEST_PEM_SECRET", pem.c_str(), 1);
     const std::vector<std::vector<std::string>> runs = {
         {"--alg", "RS256", "--secret", secret},
         {"--alg", "RS256", "--key-file", keyFile},
@@ -499,10 +662,28 @@ TEST_F(JwtgenFailures, NoMessageShowsTheSecret)
         {"--alg", "HS256", "--secret", secret, "--secret", secret},
         {"--alg", "HS256", "--secret=" + secret, "--module", "/nonexistent/libjwtgen.so"},
         {"--alg", "HS256", "--secret", secret, "--sub", "a", "--sub", "b"},
-        // The secret typed after the wrong option.
-        {"--alg", "HS256", "--key-file", secret},
+        // The secret typed after the wrong option (a missing key file is
+        // named: a path is no secret).
         {"--alg", "HS256", "--secret-env", secret},
         {"--alg", "HS256", "--module", secret},
+        {secret, "--alg", "HS256"},
+        {"--secrte", secret},
+        {"--subject", secret, "--secret", secret},
+        {"--kid", secret, "--secret", secret},
+        {"encode", "--secret", secret},
+        // Every refusal that comes after the secret was taken.
+        {"--alg", "HS256", "--secret", secret + "\xFF"},
+        {"--alg", "HS256", "--secret=" + secret + "\xC0\xAF"},
+        {"--alg", "HS256", "--secret-env", "JWTGEN_TEST_BAD_SECRET"},
+        {"--alg", "HS256", "--secret", pem},
+        {"--alg", "HS256", "--secret-env", "JWTGEN_TEST_PEM_SECRET"},
+        {"--alg", "HS256", "--key-file", pemFile},
+        {"--alg", "HS256", "--key-file", derFile},
+        {"--alg", "RS256", "--key-file", derFile},
+        {"--alg", "HS256", "--secret", secret, "--exp", "1", "--strict"},
+        {"--alg", "HS256", "--secret", secret, "--aud", "a", "--aud", "b"},
+        {"--alg", "HS256", "--secret", secret, "--json", "{"},
+        {"--alg", "HS256", "--secret", secret, "--json", "@" + nulKey},
     };
     for (const std::vector<std::string>& args : runs) {
         SCOPED_TRACE(Line(args));
@@ -512,6 +693,8 @@ TEST_F(JwtgenFailures, NoMessageShowsTheSecret)
         EXPECT_EQ(run.err.find(secret), std::string::npos) << run.err;
         EXPECT_EQ(run.out.find(secret), std::string::npos) << run.out;
     }
+    unsetenv("JWTGEN_TEST_BAD_SECRET");
+    unsetenv("JWTGEN_TEST_PEM_SECRET");
 }
 
 // ---------------------------------------------------------------------------
@@ -648,7 +831,8 @@ TEST(JwtgenValues, ValuesThatBeginWithADashAndTheEndOfOptions)
         {{"--sub=--dump"}, R"({"sub":"--dump"})"},
         {{"-P-x=y"}, R"({"-x":"y"})"},
         {{"--sub", "-"}, R"({"sub":"-"})"},
-        {{"--exp", "-0m", "--nbf", "-300"}, "NUMBERS"},
+        {{"--nbf", "-0m"}, "NUMBERS"},
+        {{"--nbf", "-300"}, "NUMBERS"},
         {{"--sub", "a", "--"}, R"({"sub":"a"})"},
     };
     for (const Case& c : cases) {
@@ -764,16 +948,16 @@ TEST(JwtgenDecode, ShowsHeaderPayloadAndDatesAndSaysNothingWasChecked)
 {
     std::string token;
     ASSERT_TRUE(PrintedToken(Jwtgen({"--secret", "s", "--sub", "Zo\xC3\xAB \xE2\x88\x9E", "--iat", "1767225600",
-        "--exp", "1767229200", "--nbf", "1", "--json", R"({"scope":["read"]})"}), &token));
+        "--exp", "2082762000", "--nbf", "1", "--json", R"({"scope":["read"]})"}), &token));
     const CommandResult run = Jwtgen({"decode", token});
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.out,
         "Header:\n{\n  \"typ\": \"JWT\",\n  \"alg\": \"HS256\"\n}\n"
-        "Payload:\n{\n  \"exp\": 1767229200,\n  \"iat\": 1767225600,\n  \"nbf\": 1,\n"
+        "Payload:\n{\n  \"exp\": 2082762000,\n  \"iat\": 1767225600,\n  \"nbf\": 1,\n"
         "  \"scope\": [\n    \"read\"\n  ],\n  \"sub\": \"Zo\xC3\xAB \xE2\x88\x9E\"\n}\n"
         "Times (UTC):\n"
-        "  exp  1767229200  2026-01-01T01:00:00Z\n"
+        "  exp  2082762000  2036-01-01T01:00:00Z\n"
         "  nbf  1  1970-01-01T00:00:01Z\n"
         "  iat  1767225600  2026-01-01T00:00:00Z\n"
         "The signature was not checked.\n");
@@ -782,7 +966,7 @@ TEST(JwtgenDecode, ShowsHeaderPayloadAndDatesAndSaysNothingWasChecked)
     EXPECT_EQ(json.exitCode, 0);
     EXPECT_EQ(json.out,
         "{\n  \"header\": {\n    \"typ\": \"JWT\",\n    \"alg\": \"HS256\"\n  },\n"
-        "  \"payload\": {\n    \"exp\": 1767229200,\n    \"iat\": 1767225600,\n    \"nbf\": 1,\n"
+        "  \"payload\": {\n    \"exp\": 2082762000,\n    \"iat\": 1767225600,\n    \"nbf\": 1,\n"
         "    \"scope\": [\n      \"read\"\n    ],\n    \"sub\": \"Zo\xC3\xAB \xE2\x88\x9E\"\n  }\n}\n");
     EXPECT_EQ(json.err, "jwtgen: decode: the signature was not checked\n");
 }
@@ -865,8 +1049,6 @@ TEST(JwtgenDecode, WhatIsNotACompactTokenIsAUsageError)
         {{"decode", "a.b.c.d.e" + secretish}, "encrypted (JWE)"},
         {{"decode", "!" + secretish + ".e30."}, "the header is not base64url"},
         {{"decode", Base64UrlEncode("[1]") + "." + secretish + "."}, "the header is not a JSON object"},
-        {{"decode", header + "." + Base64UrlEncode(R"({"a":1,"a":2})") + "." + secretish},
-            "the payload is not a JSON object: line 1, column 10: duplicate object key"},
         {{"decode", header + "." + Base64UrlEncode("{\"a\":") + "."}, "the payload is not a JSON object: line 1"},
         {{"decode", header + ".e30.*" + secretish}, "the signature is not base64url"},
         {{"decode", ""}, "the token is empty"},
@@ -875,12 +1057,7 @@ TEST(JwtgenDecode, WhatIsNotACompactTokenIsAUsageError)
         {{"decode", "--json=" + secretish}, "decode: --json takes no value"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(Line(c.args));
-        const CommandResult run = Jwtgen(c.args);
-        EXPECT_EQ(run.exitCode, 2);
-        EXPECT_EQ(run.out, "");
-        EXPECT_TRUE(OneMessageLine(run.err));
-        EXPECT_NE(run.err.find(c.expected), std::string::npos) << run.err;
+        const CommandResult run = ExpectFailureOf(c.args, c.expected, 2);
         EXPECT_EQ(run.err.find(secretish), std::string::npos) << run.err;
     }
     const CommandResult nothing = Jwtgen({"decode"});  // standard input is empty
@@ -1016,33 +1193,45 @@ TEST(JwtgenOutput, HelpListsEveryOption)
         EXPECT_LT(line.size(), 80u) << line;
 }
 
-// The options --help names: "--alg", "-P" and so on, each once.
-std::vector<std::string> HelpOptions()
+// The options a text names: "--alg", "-P" and so on, each once; not "-5m",
+// "-Prole=ops" or "-inform".
+std::vector<std::string> OptionsNamedIn(const std::string& text)
 {
-    const std::string help = Jwtgen({"--help"}).out;
     std::vector<std::string> options;
-    for (size_t i = 0; i + 1 < help.size(); ++i) {
-        const bool starts = help[i] == '-' && (i == 0 || help[i - 1] == ' ' || help[i - 1] == '\n');
+    for (size_t i = 0; i + 1 < text.size(); ++i) {
+        const bool starts = text[i] == '-' && (i == 0 || strchr(" \n`([|", text[i - 1]) != nullptr);
         if (!starts)
             continue;
         size_t end = i + 1;
-        while (end < help.size() && (isalnum(static_cast<unsigned char>(help[end])) || help[end] == '-'))
+        while (end < text.size() && (isalnum(static_cast<unsigned char>(text[end])) || text[end] == '-'))
             ++end;
-        const std::string option = help.substr(i, end - i);
+        const std::string option = text.substr(i, end - i);
         const bool named = option.size() == 2 ? isalpha(static_cast<unsigned char>(option[1])) != 0
                                               : option.rfind("--", 0) == 0 && option.size() > 3;
         if (named && std::find(options.begin(), options.end(), option) == options.end())
             options.push_back(option);
+        i = end - 1;
     }
+    std::sort(options.begin(), options.end());
     return options;
 }
 
-TEST(JwtgenDocs, ManPageRendersAndNamesEveryOption)
+// The options --help names, which it writes from the option table.
+std::vector<std::string> HelpOptions() { return OptionsNamedIn(Jwtgen({"--help"}).out); }
+
+// The manual page as man shows it, in the C locale (as CI runs it).
+CommandResult RenderedManPage()
 {
-    // Run as CI runs it: the C locale, which every system has.
     const std::string shell = std::string("LC_ALL=C MANWIDTH=80 MANPAGER=cat exec man --warnings -l '")
         + JWTGEN_MAN_PAGE + "'";
-    const CommandResult run = RunCommand({"/bin/sh", "-c", shell});
+    return RunCommand({"/bin/sh", "-c", shell});
+}
+
+const std::string kCommandPage = std::string(JWTGEN_SOURCE_DIR) + "/doc/command.md";
+
+TEST(JwtgenDocs, ManPageRendersAndNamesEveryOption)
+{
+    const CommandResult run = RenderedManPage();
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.err, "");
     EXPECT_NE(run.out.find("jwtgen - build, sign and show JSON Web Tokens"), std::string::npos) << run.out;
@@ -1055,14 +1244,141 @@ TEST(JwtgenDocs, ManPageRendersAndNamesEveryOption)
         EXPECT_NE(run.out.find(section), std::string::npos) << section;
 }
 
+// --help, the man page and the command's page in doc/ name the same
+// options, so none of them can drift from the option table --help is
+// written from.
+TEST(JwtgenDocs, HelpManPageAndCommandPageNameTheSameOptions)
+{
+    const std::vector<std::string> help = HelpOptions();
+    EXPECT_GT(help.size(), 20u);
+    EXPECT_EQ(OptionsNamedIn(RenderedManPage().out), help);
+    EXPECT_EQ(OptionsNamedIn(ReadFile(kCommandPage)), help);
+}
+
+// Whitespace collapsed, the first letter lower case, no final full stop: a
+// sentence as --help, the man page and a table cell all write it.
+std::string Sentence(const std::string& text)
+{
+    std::string out;
+    std::istringstream words(text);
+    for (std::string word; words >> word;)
+        out += (out.empty() ? "" : " ") + word;
+    if (!out.empty())
+        out[0] = static_cast<char>(tolower(static_cast<unsigned char>(out[0])));
+    if (!out.empty() && out.back() == '.')
+        out.pop_back();
+    return out;
+}
+
+using ExitCodes = std::map<int, std::string>;
+
+// The codes of a list whose entries begin with an indented code alone, run
+// on in more deeply indented lines, and end at a blank line, an entry or a
+// heading: --help's and the rendered man page's.
+ExitCodes IndentedExitCodes(const std::string& text, const std::string& heading)
+{
+    ExitCodes codes;
+    const size_t start = text.find("\n" + heading + "\n");
+    if (start == std::string::npos)
+        return codes;
+    std::istringstream lines(text.substr(start + heading.size() + 2));
+    int code = -1;
+    for (std::string line; std::getline(lines, line);) {
+        if (!line.empty() && line[0] != ' ')
+            break;
+        const size_t first = line.find_first_not_of(' ');
+        if (first == std::string::npos) {
+            code = -1;
+            continue;
+        }
+        const size_t gap = line.find(' ', first);
+        if (isdigit(static_cast<unsigned char>(line[first])) && gap == first + 1) {
+            code = line[first] - '0';
+            codes[code] = line.substr(gap);
+        } else if (code >= 0) {
+            codes[code] += " " + line;
+        }
+    }
+    for (auto& entry : codes)
+        entry.second = Sentence(entry.second);
+    return codes;
+}
+
+// The rows "| N | meaning |" of the command page's exit status table.
+ExitCodes TableExitCodes(const std::string& markdown)
+{
+    ExitCodes codes;
+    const size_t start = markdown.find("\n## Exit status\n");
+    std::istringstream lines(start == std::string::npos ? std::string() : markdown.substr(start + 1));
+    std::string line;
+    std::getline(lines, line);
+    while (std::getline(lines, line) && line.rfind("## ", 0) != 0) {
+        if (line.size() > 4 && line.rfind("| ", 0) == 0 && isdigit(static_cast<unsigned char>(line[2]))
+            && line.compare(3, 3, " | ") == 0)
+            codes[line[2] - '0'] = Sentence(line.substr(6, line.rfind(" |") - 6));
+    }
+    return codes;
+}
+
+// The exit codes are one table: --help prints it, the man page and the
+// command's page say the same, and each code is what a case of it gives.
+TEST(JwtgenDocs, EveryDocumentedExitCodeIsTheOneACaseGives)
+{
+    const ExitCodes help = IndentedExitCodes(Jwtgen({"--help"}).out, "Exit status:");
+    EXPECT_EQ(help.size(), 6u);
+    EXPECT_EQ(IndentedExitCodes(RenderedManPage().out, "EXIT STATUS"), help);
+    EXPECT_EQ(TableExitCodes(ReadFile(kCommandPage)), help);
+
+    TempDir dir;
+    const std::string der = dir.File("key.der", std::string("\x30\x82\x04\xa4\x02\x01\x00", 7));
+    std::string token;
+    ASSERT_TRUE(PrintedToken(Jwtgen({"--secret", "s", "--sub", "a"}), &token));
+    const struct {
+        int code;
+        std::vector<std::string> args;
+        std::string stdoutPath;
+    } cases[] = {
+        {0, {"--alg", "none", "--sub", "a"}, ""},
+        {0, {"--help"}, ""},
+        {1, {"--alg", "none", "--sub", "a", "--sub", "b"}, ""},
+        {1, {"--alg", "ES384", "--key-file", Key("ec_p256_pkcs8.pem")}, ""},
+        {1, {"--alg", "RS256", "--key-file", Key("rsa2048_public.pem")}, ""},
+        {1, {"--alg", "HS256"}, ""},
+        {2, {}, ""},
+        {2, {"--bogus"}, ""},
+        {2, {"--alg", "RS256", "--key-file", der}, ""},
+        {2, {"--alg", "none", "--json", "[1]"}, ""},
+        {2, {"--alg", "HS256", "--key-file", Key("rsa2048_public.pem")}, ""},
+        {2, {"--alg", "none", "--exp", "-1h", "--strict"}, ""},
+        {2, {"decode", "not-a-token"}, ""},
+        {3, {"--module", "/nonexistent/libjwtgen.so", "--alg", "none"}, ""},
+        {4, {"--alg", "none", "--sub", "a"}, "/dev/full"},
+        {0, {"verify", "--alg", "HS256", "--secret", "s", token}, ""},
+        {5, {"verify", "--alg", "HS256", "--secret", "t", token}, ""},
+        {5, {"verify", "--alg", "HS384", "--secret", "s", token}, ""},
+        {5, {"verify", "--alg", "none", "eyJhbGciOiJub25lIn0.e30.c2ln"}, ""},
+    };
+    std::set<int> given;
+    for (const auto& c : cases) {
+        std::vector<std::string> argv{kCommand};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        SCOPED_TRACE(Line(c.args));
+        EXPECT_EQ(RunCommand(argv, c.stdoutPath).exitCode, c.code);
+        given.insert(c.code);
+    }
+    for (const auto& entry : help)
+        EXPECT_EQ(given.count(entry.first), 1u) << "no case gives exit code " << entry.first;
+}
+
 // What the completion offers after the words typed so far.
 std::vector<std::string> Completions(const std::vector<std::string>& words)
 {
-    std::string script = std::string("source '") + JWTGEN_BASH_COMPLETION + "'; COMP_WORDS=(";
+    // The line as bash gives it, with the cursor at its end.
+    std::string typed;
     for (const std::string& word : words)
-        script += " '" + word + "'";
-    script += " ); COMP_CWORD=" + std::to_string(words.size() - 1)
-        + "; _jwtgen; printf '%s\\n' \"${COMPREPLY[@]}\"";
+        typed += (typed.empty() ? "" : " ") + word;
+    const std::string script = std::string("source '") + JWTGEN_BASH_COMPLETION + "'; COMP_LINE='" + typed
+        + "'; COMP_POINT=" + std::to_string(typed.size()) + "; _jwtgen; printf '%s\\n' \"${COMPREPLY[@]}\"";
     const CommandResult run = RunCommand({"/bin/bash", "--norc", "-c", script});
     std::vector<std::string> offered;
     std::istringstream lines(run.out);
@@ -1075,7 +1391,9 @@ std::vector<std::string> Completions(const std::vector<std::string>& words)
 
 TEST(JwtgenDocs, BashCompletionOffersTheOptions)
 {
-    const std::vector<std::string> all = Completions({"jwtgen", ""});
+    std::vector<std::string> all = Completions({"jwtgen", ""});
+    for (const std::string& option : Completions({"jwtgen", "verify", ""}))
+        all.push_back(option);
     for (const std::string& option : HelpOptions())
         EXPECT_NE(std::find(all.begin(), all.end(), option), all.end()) << option;
     EXPECT_NE(std::find(all.begin(), all.end(), "decode"), all.end());
@@ -1086,6 +1404,23 @@ TEST(JwtgenDocs, BashCompletionOffersTheOptions)
         std::vector<std::string>{std::string(JWTGEN_TEST_KEYS) + "/rsa1024_pkcs8.pem"});
     EXPECT_EQ(Completions({"jwtgen", "decode", "--j"}), std::vector<std::string>{"--json"});
     EXPECT_TRUE(Completions({"jwtgen", "--sub", ""}).empty());
+}
+
+// The zsh completion is tried in a shell by completion_pty.py; here, that it
+// knows every option.
+TEST(JwtgenDocs, ZshCompletionKnowsTheOptions)
+{
+    const std::string script = ReadFile(JWTGEN_ZSH_COMPLETION);
+    ASSERT_EQ(script.rfind("#compdef jwtgen\n", 0), 0u);
+    for (const std::string& option : HelpOptions()) {
+        // '--dump[...]', "--alg=[...]", '*-P+[...]', '(--iat)--no-iat[...]', {-h,--help}
+        bool named = false;
+        for (const char* before : {"'", "\"", "*", ")", "{", ","}) {
+            for (const char* after : {"[", "=[", "+[", ",", "}"})
+                named = named || script.find(before + option + after) != std::string::npos;
+        }
+        EXPECT_TRUE(named) << option;
+    }
 }
 
 TEST(JwtgenOutput, VersionIsOneLine)

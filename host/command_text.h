@@ -1,8 +1,8 @@
 // Text between the command line (UTF-8) and the module (UTF-16 host text).
 // Conversion is strict: input that is not well-formed UTF-8 is refused
 // rather than patched, so what the module receives is what the user typed.
-#ifndef JWTGEN_HOST_HOST_TEXT_H
-#define JWTGEN_HOST_HOST_TEXT_H
+#ifndef JWTGEN_HOST_COMMAND_TEXT_H
+#define JWTGEN_HOST_COMMAND_TEXT_H
 
 #include <stddef.h>
 
@@ -16,11 +16,6 @@ namespace jwtgen_host {
 
 using JWT::HostChar;
 using HostString = std::basic_string<HostChar>;
-
-// True when bytes[0, size) is well-formed UTF-8 (no overlong forms, no
-// surrogates, nothing above U+10FFFF); *units receives the number of UTF-16
-// code units it takes.
-bool MeasureUtf8(const char* bytes, size_t size, size_t* units);
 
 // Host text of well-formed UTF-8; false for anything else.
 bool Utf8ToHost(const std::string& utf8, HostString* host);

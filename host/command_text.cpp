@@ -1,4 +1,4 @@
-#include "host/host_text.h"
+#include "host/command_text.h"
 
 #include "text/utf.h"
 
@@ -6,10 +6,15 @@ namespace jwtgen_host {
 
 using JWT::Utf::IllFormed;
 
+namespace {
+
+// The UTF-16 code units that well-formed UTF-8 takes; false for anything else.
 bool MeasureUtf8(const char* bytes, size_t size, size_t* units)
 {
     return JWT::Utf::Utf8ToUtf16(bytes, size, IllFormed::Refuse, nullptr, 0, units);
 }
+
+} // namespace
 
 bool Utf8ToHost(const std::string& utf8, HostString* host)
 {

@@ -1,0 +1,36 @@
+// jwtgen verify: whether a parsed token is one to trust. The algorithm is
+// the user's choice, never the token's alone: the header's "alg" must be
+// one the user allows and one the key is for.
+#ifndef JWTGEN_HOST_TOKEN_VERIFIER_H
+#define JWTGEN_HOST_TOKEN_VERIFIER_H
+
+#include <string>
+#include <vector>
+
+#include "host/algorithms.h"
+#include "host/claim_check.h"
+#include "host/token_decoder.h"
+#include "host/verify_key.h"
+
+namespace jwtgen_host {
+
+enum class Verdict {
+    Valid,
+    Invalid,  // a bad signature, an algorithm not allowed, or a failed claim check
+    Failed,   // libcrypto could not check the signature
+};
+
+struct VerifyRequest {
+    std::vector<const Algorithm*> allowed;  // what --alg lists, at least one
+    const VerifyKey* key = nullptr;         // kind None when only "none" is allowed
+    ClaimExpectations claims;
+};
+
+// Judges token by request. *used receives the algorithm it was checked by
+// (Valid only); *reason says why it is not valid, never quoting the token.
+Verdict VerifyParsedToken(const ParsedToken& token, const VerifyRequest& request, const Algorithm** used,
+    std::string* reason);
+
+} // namespace jwtgen_host
+
+#endif

@@ -1,0 +1,35 @@
+// Tokens made by npm's jose and jsonwebtoken, for jwtgen verify's tests:
+// one line per token, "maker kind alg token", with the keys of tests/keys.
+//
+// usage: node peer_tokens.mjs NODE_MODULES_DIR KEYS_DIR NOW
+import { createRequire } from "node:module";
+import { readFileSync } from "node:fs";
+import { pathToFileURL } from "node:url";
+
+const [modules, keys, nowText] = process.argv.slice(2);
+const now = Number(nowText);
+const require = createRequire(`${modules}/`);
+const jose = await import(pathToFileURL(require.resolve("jose")).href);
+const jsonwebtoken = require("jsonwebtoken");
+
+const secret = "peer secret, shared by every maker";
+const ecKeys = { 256: "ec_p256_pkcs8.pem", 384: "ec_p384_pkcs8.pem", 512: "ec_p521_pkcs8.pem" };
+const pem = (family, bits) =>
+    readFileSync(`${keys}/${family === "RS" ? "rsa2048_pkcs8.pem" : ecKeys[bits]}`, "utf8");
+const claims = (exp) => ({ sub: "alice", iss: "peer", aud: "api", iat: exp - 3600, exp });
+
+for (const family of ["HS", "RS", "ES"]) {
+    for (const bits of [256, 384, 512]) {
+        const alg = family + bits;
+        const joseKey = family === "HS" ? new TextEncoder().encode(secret) : await jose.importPKCS8(pem(family, bits), alg);
+        const nodeKey = family === "HS" ? secret : pem(family, bits);
+        for (const [kind, exp] of [["valid", now + 3600], ["expired", now - 3600]]) {
+            const made = await new jose.SignJWT(claims(exp))
+                .setProtectedHeader({ alg, typ: "JWT", kid: `k-${alg}` })
+                .sign(joseKey);
+            console.log("jose", kind, alg, made);
+            console.log("jsonwebtoken", kind, alg,
+                jsonwebtoken.sign(claims(exp), nodeKey, { algorithm: alg, keyid: `k-${alg}`, noTimestamp: true }));
+        }
+    }
+}

@@ -1,0 +1,598 @@
+// jwtgen verify, and decode of the tokens other makers write, tested as a
+// user runs them: the built command, tokens made at test time by PyJWT and
+// by npm's jose and jsonwebtoken, and keys from tests/keys.
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <openssl/evp.h>
+
+#include "run_command.h"
+#include "support/verify.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using jwtgen_test::CommandResult;
+using jwtgen_test::RunCommand;
+using namespace jwtgen_test;
+
+const std::string kPeerSecret = "peer secret, shared by every maker";
+const int64_t kNow = static_cast<int64_t>(time(nullptr));
+
+std::string KeyPath(const std::string& name) { return std::string(JWTGEN_TEST_KEYS) + "/" + name; }
+
+CommandResult Verify(std::vector<std::string> args, const std::string& stdinPath = "/dev/null")
+{
+    args.insert(args.begin(), {JWTGEN_COMMAND, "verify"});
+    return RunCommand(args, "", stdinPath);
+}
+
+CommandResult Decode(const std::vector<std::string>& args, const std::string& stdinPath = "/dev/null")
+{
+    std::vector<std::string> argv{JWTGEN_COMMAND, "decode"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return RunCommand(argv, "", stdinPath);
+}
+
+// A directory of the run's own, removed when the run ends.
+struct RunDirectory {
+    fs::path path = fs::temp_directory_path() / ("jwtgen-verify-" + std::to_string(getpid()));
+    ~RunDirectory() { fs::remove_all(path); }
+};
+
+// A file in it, written anew.
+std::string TempFile(const std::string& name, const std::string& contents)
+{
+    static const RunDirectory dir;
+    fs::create_directories(dir.path);
+    const fs::path path = dir.path / name;
+    std::ofstream(path, std::ios::binary) << contents;
+    return path.string();
+}
+
+// The key options that verify a token of alg from the peers' keys.
+std::vector<std::string> PeerKey(const std::string& alg)
+{
+    const std::map<std::string, std::string> publicKeys = {
+        {"RS", "rsa2048_public.pem"}, {"ES256", "ec_p256_public.pem"}, {"ES384", "ec_p384_public.pem"},
+        {"ES512", "ec_p521_public.pem"}};
+    if (alg.compare(0, 2, "HS") == 0)
+        return {"--secret", kPeerSecret};
+    const auto key = publicKeys.find(alg.compare(0, 2, "RS") == 0 ? "RS" : alg);
+    return {"--key-file", KeyPath(key->second)};
+}
+
+std::vector<std::string> With(std::vector<std::string> args, const std::vector<std::string>& more)
+{
+    args.insert(args.end(), more.begin(), more.end());
+    return args;
+}
+
+// An executable of that name on PATH, or empty.
+std::string OnPath(const std::string& name)
+{
+    const char* path = getenv("PATH");
+    std::istringstream dirs(path != nullptr ? path : "");
+    for (std::string dir; std::getline(dirs, dir, ':');) {
+        const std::string candidate = dir + "/" + name;
+        if (!dir.empty() && access(candidate.c_str(), X_OK) == 0)
+            return candidate;
+    }
+    return std::string();
+}
+
+struct PeerToken {
+    std::string maker;  // pyjwt, jose, jsonwebtoken, hand
+    std::string kind;   // valid, expired, confused
+    std::string alg;
+    std::string token;
+};
+
+// Runs a peer script and reads its "maker kind alg token" lines.
+::testing::AssertionResult RunPeerScript(const std::vector<std::string>& argv, std::vector<PeerToken>* tokens)
+{
+    const CommandResult run = RunCommand(argv);
+    if (run.exitCode != 0)
+        return ::testing::AssertionFailure() << argv[1] << " exited " << run.exitCode << ": " << run.err;
+    std::istringstream lines(run.out);
+    for (PeerToken token; lines >> token.maker >> token.kind >> token.alg >> token.token;)
+        tokens->push_back(token);
+    return ::testing::AssertionSuccess();
+}
+
+// The peers' tokens, made once for the whole run. The makers are
+// installed by scripts/install-deps.sh; a machine without the language
+// itself skips, with the reason.
+class PeerTokens : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        const std::string scripts = JWTGEN_PEER_SCRIPTS;
+        const std::string now = std::to_string(kNow);
+        const std::string python = access("/usr/bin/python3", X_OK) == 0 ? "/usr/bin/python3" : OnPath("python3");
+        if (python.empty())
+            s_missing += "python3 is not installed (PyJWT's tokens are not tested); ";
+        else if (s_made)
+            s_made = RunPeerScript({python, scripts + "/peer_tokens.py", JWTGEN_TEST_KEYS, now}, &s_tokens);
+        const std::string node = OnPath("node");
+        if (node.empty())
+            s_missing += "node is not installed (jose's and jsonwebtoken's tokens are not tested); ";
+        else if (s_made)
+            s_made = RunPeerScript({node, scripts + "/peer_tokens.mjs", JWTGEN_NODE_MODULES, JWTGEN_TEST_KEYS, now},
+                &s_tokens);
+    }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(s_made) << "; a peer could not make its tokens: scripts/install-deps.sh installs python3-jwt, "
+                               "and jose and jsonwebtoken into " JWTGEN_NODE_MODULES;
+        if (s_tokens.empty())
+            GTEST_SKIP() << s_missing;
+        if (!s_missing.empty())
+            std::cerr << "note: " << s_missing << "\n";
+    }
+
+    static std::vector<PeerToken> Tokens(const std::string& kind)
+    {
+        std::vector<PeerToken> chosen;
+        for (const PeerToken& token : s_tokens) {
+            if (token.kind == kind)
+                chosen.push_back(token);
+        }
+        return chosen;
+    }
+
+    static std::vector<PeerToken> s_tokens;
+    static ::testing::AssertionResult s_made;
+    static std::string s_missing;
+};
+
+std::vector<PeerToken> PeerTokens::s_tokens;
+::testing::AssertionResult PeerTokens::s_made = ::testing::AssertionSuccess();
+std::string PeerTokens::s_missing;
+
+TEST_F(PeerTokens, EveryMakersTokensOfEveryAlgorithmVerify)
+{
+    std::map<std::string, int> makers;
+    for (const PeerToken& token : Tokens("valid")) {
+        SCOPED_TRACE(token.maker + " " + token.alg);
+        const CommandResult run = Verify(With({"--alg", token.alg, "--iss", "peer", "--sub", "alice", "--aud", "api",
+            token.token}, PeerKey(token.alg)));
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(run.err, "");
+        EXPECT_NE(run.out.find("The signature is valid: " + token.alg + " with "), std::string::npos) << run.out;
+        // Header parameters of the maker's own are accepted and shown.
+        EXPECT_NE(run.out.find("\"kid\": \"k-" + token.alg + "\""), std::string::npos) << run.out;
+        ++makers[token.maker];
+    }
+    for (const auto& maker : makers)
+        EXPECT_EQ(maker.second, 9) << maker.first << ": HS, RS and ES, each of 256, 384 and 512";
+}
+
+TEST_F(PeerTokens, ExpiredOnesDoNotUnlessTheLeewayOrTheClockSaysSo)
+{
+    for (const PeerToken& token : Tokens("expired")) {
+        SCOPED_TRACE(token.maker + " " + token.alg);
+        const std::vector<std::string> args = With({"--alg", token.alg, token.token}, PeerKey(token.alg));
+        const CommandResult run = Verify(args);
+        EXPECT_EQ(run.exitCode, 5);
+        EXPECT_EQ(run.out, "");
+        EXPECT_NE(run.err.find("the token is not valid: the token expired at "), std::string::npos) << run.err;
+        EXPECT_EQ(Verify(With(args, {"--leeway", "2h"})).exitCode, 0);
+        EXPECT_EQ(Verify(With(args, {"--now", "-2h"})).exitCode, 0);
+    }
+}
+
+// One changed byte anywhere: in the payload (a claim rewritten, the
+// signature kept) or in the signature.
+TEST_F(PeerTokens, TamperedOnesDoNot)
+{
+    for (const PeerToken& token : Tokens("valid")) {
+        SCOPED_TRACE(token.maker + " " + token.alg);
+        TokenParts parts;
+        ASSERT_TRUE(SplitToken(token.token, &parts));
+        std::string payload;
+        ASSERT_TRUE(Base64UrlDecode(parts.payload, &payload));
+        const size_t alice = payload.find("alice");
+        ASSERT_NE(alice, std::string::npos);
+        payload.replace(alice, 5, "mallo");
+        std::string signature;
+        ASSERT_TRUE(Base64UrlDecode(parts.signature, &signature));
+        signature[signature.size() / 2] = static_cast<char>(signature[signature.size() / 2] ^ 0x01);
+        for (const std::string& tampered : {parts.header + "." + Base64UrlEncode(payload) + "." + parts.signature,
+                 parts.signingInput + "." + Base64UrlEncode(signature)}) {
+            const CommandResult run = Verify(With({"--alg", token.alg, tampered}, PeerKey(token.alg)));
+            EXPECT_EQ(run.exitCode, 5);
+            EXPECT_EQ(run.out, "");
+            EXPECT_NE(run.err.find("does not match"), std::string::npos) << run.err;
+        }
+    }
+}
+
+// The algorithm-confusion forgery: an HS256 token MACed with the RS256
+// public key's PEM text, which a verifier taking "alg" from the header and
+// the key from its RS256 configuration would accept.
+TEST_F(PeerTokens, TheConfusionForgeryDoesNot)
+{
+    const std::vector<PeerToken> forged = Tokens("confused");
+    if (forged.empty())
+        GTEST_SKIP() << "the forgery is made by the python script: " << s_missing;
+    const std::string publicKey = KeyPath("rsa2048_public.pem");
+    const struct {
+        std::vector<std::string> args;
+        int exitCode;
+        const char* message;
+    } cases[] = {
+        {{"--alg", "RS256", "--key-file", publicKey}, 5, "signed with HS256, which --alg RS256 does not allow"},
+        {{"--alg", "RS256,HS256", "--key-file", publicKey}, 5, "a public key is never used as one"},
+        {{"--alg", "HS256", "--key-file", publicKey}, 2, "holds a PEM block, which is never taken as an HMAC secret"},
+        {{"--alg", "HS256", "--secret=" + ReadTestKey("rsa2048_public.pem")}, 2, "--secret holds a PEM block"},
+        // Only when the user insists that the text is a shared secret.
+        {{"--alg", "HS256", "--key-file", publicKey, "--secret-is-text", "--keep-newline"}, 0, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args[1] + " " + c.args[2] + " " + std::to_string(c.args.size()));
+        const CommandResult run = Verify(With(c.args, {forged.front().token}));
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+        EXPECT_EQ(run.err.find("BEGIN"), std::string::npos) << "the key text is never quoted: " << run.err;
+    }
+}
+
+// What other makers write, decode shows: an integer beyond 64 bits as
+// written, and a real in its shortest form.
+TEST_F(PeerTokens, DecodeShowsWhatTheyWrite)
+{
+    bool seen = false;
+    for (const PeerToken& token : Tokens("valid")) {
+        if (token.maker != "pyjwt")
+            continue;
+        SCOPED_TRACE(token.alg);
+        const CommandResult run = Decode({token.token});
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_NE(run.out.find("\"big\": 1180591620717411303424,\n"), std::string::npos) << run.out;
+        EXPECT_NE(run.out.find("\"ratio\": 0.1\n"), std::string::npos) << run.out;
+        seen = true;
+    }
+    if (!seen)
+        GTEST_SKIP() << s_missing;
+}
+
+// ---------------------------------------------------------------------------
+// Tokens jwtgen signs, checked by jwtgen verify.
+
+std::string Signed(const std::vector<std::string>& args)
+{
+    std::vector<std::string> argv{JWTGEN_COMMAND};
+    argv.insert(argv.end(), args.begin(), args.end());
+    const CommandResult run = RunCommand(argv);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    return run.out.substr(0, run.out.find('\n'));
+}
+
+std::string Unsigned(const std::string& header, const std::string& payload)
+{
+    return Base64UrlEncode(header) + "." + Base64UrlEncode(payload) + ".";
+}
+
+TEST(JwtgenVerify, SignThenVerifyPrintsTheTokenAsDecodeDoes)
+{
+    const std::string token = Signed({"--alg", "ES256", "--key-file", KeyPath("ec_p256_pkcs8.pem"), "--sub", "alice",
+        "--exp", "+1h"});
+    for (const char* key : {"ec_p256_public.pem", "ec_p256_pkcs8.pem", "ec_p256_traditional.pem"}) {
+        SCOPED_TRACE(key);
+        const CommandResult run = Verify({"--alg", "ES256", "--key-file", KeyPath(key), token});
+        const CommandResult decoded = Decode({token});
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        const std::string shown = decoded.out.substr(0, decoded.out.rfind("The signature was not checked."));
+        EXPECT_EQ(run.out.substr(0, shown.size()), shown);
+        EXPECT_NE(run.out.find("The signature is valid: ES256 with an EC key on P-256; its times hold at "),
+            std::string::npos) << run.out;
+    }
+    const CommandResult json = Verify({"--alg", "ES256", "--key-file", KeyPath("ec_p256_public.pem"), "--json", token});
+    EXPECT_EQ(json.exitCode, 0);
+    EXPECT_EQ(json.out, Decode({"--json", token}).out);
+    EXPECT_EQ(json.err.rfind("jwtgen: verify: the signature is valid: ES256", 0), 0u) << json.err;
+    const CommandResult quiet = Verify({"--alg", "ES256", "--key-file", KeyPath("ec_p256_public.pem"), "-q", token});
+    EXPECT_EQ(quiet.exitCode, 0);
+    EXPECT_EQ(quiet.out + quiet.err, "");
+}
+
+TEST(JwtgenVerify, ACertificateOrAPrivateKeyGivesItsPublicKey)
+{
+    const std::string token = Signed({"--alg", "RS384", "--key-file", KeyPath("rsa2048_pkcs8.pem"), "--sub", "a"});
+    const std::string certificate = TempFile("certificate.pem", "");
+    const CommandResult made = RunCommand({"/usr/bin/openssl", "req", "-x509", "-new", "-key",
+        KeyPath("rsa2048_pkcs8.pem"), "-subj", "/CN=jwtgen test", "-days", "1", "-out", certificate});
+    ASSERT_EQ(made.exitCode, 0) << made.err;
+    for (const std::string& key : {certificate, KeyPath("rsa2048_pkcs8.pem"), KeyPath("rsa2048_traditional.pem"),
+             KeyPath("rsa2048_public.pem")}) {
+        SCOPED_TRACE(key);
+        const CommandResult run = Verify({"--alg", "RS384", "--key-file", key, "-q", token});
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+    }
+}
+
+TEST(JwtgenVerify, TheHeaderAlgorithmMustBeListedAndFitTheKey)
+{
+    const std::string hs256 = Signed({"--secret", "s", "--sub", "a"});
+    const std::string none = Unsigned(R"({"alg":"none"})", R"({"sub":"a"})");
+    const struct {
+        std::vector<std::string> args;
+        int exitCode;
+        const char* message;
+    } cases[] = {
+        {{"--alg", "HS256", "--secret", "s", hs256}, 0, ""},
+        {{"--alg", "hs512,HS256", "--secret", "s", hs256}, 0, ""},
+        {{"--alg", "HS384", "--secret", "s", hs256}, 5, "signed with HS256, which --alg HS384 does not allow"},
+        {{"--alg", "none", none}, 0, ""},
+        {{"--alg", "HS256", "--secret", "s", none}, 5, "signed with none, which --alg HS256 does not allow"},
+        {{"--alg", "HS256,none", "--secret", "s", none}, 0, ""},
+        {{"--alg", "none", hs256}, 5, "signed with HS256, which --alg none does not allow"},
+        {{"--alg", "HS256", "--secret", "s", Unsigned(R"({"alg":"hs256"})", "{}")}, 5, "case-sensitive"},
+        {{"--alg", "HS256", "--secret", "s", Unsigned(R"({"typ":"JWT"})", "{}")}, 5, "no \"alg\""},
+        {{"--alg", "none", Unsigned(R"({"alg":"none","crit":["exp"]})", "{}")}, 5, "\"crit\""},
+        {{"--alg", "none", Base64UrlEncode(R"({"alg":"none"})") + ".e30.c2ln"}, 5, "yet carries a signature"},
+        {{"--alg", "none", Unsigned(R"({"alg":"none","alg":"HS256"})", "{}")}, 5, "more than once"},
+        {{"--alg", "none", Unsigned(R"({"alg":"none"})", R"({"sub":"a","sub":"b"})")}, 5, "more than once"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args[1] + " " + std::to_string(&c - cases));
+        const CommandResult run = Verify(c.args);
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    }
+}
+
+// An ECDSA signature is R||S of exactly its curve's width: not DER, and not
+// padded, even where libcrypto would accept what they encode.
+TEST(JwtgenVerify, AnEcdsaSignatureHasExactlyItsWidth)
+{
+    const std::string token = Signed({"--alg", "ES256", "--key-file", KeyPath("ec_p256_pkcs8.pem")});
+    TokenParts parts;
+    ASSERT_TRUE(SplitToken(token, &parts));
+    std::string raw;
+    ASSERT_TRUE(Base64UrlDecode(parts.signature, &raw));
+    ASSERT_EQ(raw.size(), 64u);
+    const std::vector<std::string> args{"--alg", "ES256", "--key-file", KeyPath("ec_p256_public.pem")};
+    EXPECT_EQ(Verify(With(args, {token})).exitCode, 0);
+    // R and S as DER INTEGERs, each with the leading zero DER may need.
+    auto integer = [](const std::string& half) {
+        const std::string value = (static_cast<unsigned char>(half[0]) & 0x80) != 0 ? std::string(1, '\0') + half : half;
+        return std::string{'\x02', static_cast<char>(value.size())} + value;
+    };
+    const std::string body = integer(raw.substr(0, 32)) + integer(raw.substr(32));
+    const std::string der = std::string{'\x30', static_cast<char>(body.size())} + body;
+    const std::string padded = std::string(1, '\0') + raw.substr(0, 32) + std::string(1, '\0') + raw.substr(32);
+    for (const std::string& signature : {der, padded, raw.substr(0, 63), raw + std::string(1, '\0')}) {
+        SCOPED_TRACE(signature.size());
+        const CommandResult run = Verify(With(args, {parts.signingInput + "." + Base64UrlEncode(signature)}));
+        EXPECT_EQ(run.exitCode, 5);
+        EXPECT_NE(run.err.find("where a signature on P-256 is exactly 64 (R and S, not DER)"), std::string::npos)
+            << run.err;
+    }
+}
+
+// Keys refused as when signing: short RSA, curves that do not fit, other
+// key types, and a PEM or JWK given as an HMAC secret.
+TEST(JwtgenVerify, UnfitKeysAreUsageErrors)
+{
+    const std::string token = Signed({"--secret", "s"});
+    const std::string jwk = R"({"kty":"oct","k":"c2VjcmV0"})";
+    const struct {
+        std::vector<std::string> args;
+        const char* message;
+    } cases[] = {
+        {{"--alg", "RS256", "--key-file", KeyPath("rsa1024_pkcs8.pem")}, "an RSA key of 1024 bits, too short"},
+        {{"--alg", "ES256", "--key-file", KeyPath("ec_p384_public.pem")}, "ES256 needs a key on P-256"},
+        {{"--alg", "ES512", "--key-file", KeyPath("ec_secp256k1_public.pem")}, "ES512 needs a key on P-521"},
+        {{"--alg", "RS256", "--key-file", KeyPath("ec_p256_public.pem")}, "RS256 needs an RSA public key"},
+        {{"--alg", "ES256", "--key-file", KeyPath("ed25519_pkcs8.pem")}, "a key of type ED25519"},
+        {{"--alg", "RS256", "--key-file", KeyPath("rsa2048_encrypted_pkcs8.pem")}, "is encrypted"},
+        {{"--alg", "RS256", "--secret", "s"}, "--alg lists no HS algorithm"},
+        {{"--alg", "HS256", "--key-file", KeyPath("ec_p256_pkcs8.pem")}, "never taken as an HMAC secret"},
+        {{"--alg", "HS256", "--secret", jwk}, "--secret holds a JWK"},
+        {{"--alg", "HS256"}, "verify needs the key"},
+        {{"--secret", "s"}, "verify needs --alg"},
+        {{"--alg", "none", "--secret", "s"}, "allows only none"},
+        {{"--alg", "HS257", "--secret", "s"}, "\"HS257\" is no algorithm"},
+        {{"--alg", "HS256", "--secret", "s", "--leeway", "-5"}, "not a length of time"},
+        {{"--alg", "HS256", "--secret", "s", "--now", "soon"}, "not a time"},
+        {{"--alg", "HS256", "--secret", "s", "--kid", "x"}, "verify: unknown option --kid"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        const CommandResult run = Verify(With(c.args, {token}));
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_EQ(run.out, "");
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+        EXPECT_EQ(run.err.find("c2VjcmV0"), std::string::npos) << run.err;
+    }
+    EXPECT_EQ(Verify({"--alg", "HS256", "--secret", jwk, "--secret-is-text", "-q", Signed({"--secret", jwk,
+        "--secret-is-text"})}).exitCode, 0);
+}
+
+TEST(JwtgenVerify, TimesAndExpectedClaims)
+{
+    const std::string token = Signed({"--secret", "s", "--iss", "me", "--sub", "alice", "--json",
+        R"({"aud":["api","web"]})", "--nbf", "1000000000", "--exp", "2000000000", "--iat", "1000000000"});
+    const struct {
+        std::vector<std::string> args;
+        int exitCode;
+        const char* message;
+    } cases[] = {
+        {{"--now", "1500000000"}, 0, ""},
+        {{"--now", "1999999999", "--iss", "me", "--sub", "alice", "--aud", "web"}, 0, ""},
+        {{"--now", "2000000000"}, 5, "the token expired at 2033-05-18T03:33:20Z (\"exp\")"},
+        {{"--now", "2000000000", "--leeway", "1"}, 0, ""},
+        {{"--now", "999999999"}, 5, "not valid before 2001-09-09T01:46:40Z (\"nbf\")"},
+        {{"--now", "999999999", "--leeway", "1s"}, 0, ""},
+        {{"--now", "1500000000", "--iss", "you"}, 5, "\"iss\" does not hold the value --iss gives"},
+        {{"--now", "1500000000", "--sub", "bob"}, 5, "\"sub\" does not hold"},
+        {{"--now", "1500000000", "--aud", "ap"}, 5, "\"aud\" does not hold"},
+        {{"--now", "1500000000", "--aud", "api", "--aud", "web"}, 2, "--aud is given twice"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args[1] + " " + std::to_string(&c - cases));
+        const CommandResult run = Verify(With({"--alg", "HS256", "--secret", "s", "-q", token}, c.args));
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    }
+    const CommandResult absent = Verify({"--alg", "HS256", "--secret", "s", "--aud", "api", Signed({"--secret", "s"})});
+    EXPECT_EQ(absent.exitCode, 5);
+    EXPECT_NE(absent.err.find("\"aud\" is absent"), std::string::npos) << absent.err;
+    const CommandResult text = Verify({"--alg", "none", "--sub", "a", Unsigned(R"({"alg":"none"})", "plain")});
+    EXPECT_EQ(text.exitCode, 5);
+    EXPECT_NE(text.err.find("the payload is not a JSON object of claims"), std::string::npos) << text.err;
+    const CommandResult notNumber = Verify({"--alg", "none", Unsigned(R"({"alg":"none"})", R"({"exp":"soon"})")});
+    EXPECT_EQ(notNumber.exitCode, 5);
+    EXPECT_NE(notNumber.err.find("\"exp\" is not a number"), std::string::npos) << notNumber.err;
+}
+
+// Every exit status verify documents, each from a case that gives it.
+TEST(JwtgenVerify, EachDocumentedExitCode)
+{
+    const std::string token = Signed({"--secret", "s"});
+    const std::vector<std::string> good{"--alg", "HS256", "--secret", "s", token};
+    EXPECT_EQ(Verify(good).exitCode, 0);
+    EXPECT_EQ(Verify({"--alg", "HS256", "--secret", "t", token}).exitCode, 5);
+    EXPECT_EQ(Verify({"--alg", "HS256", "--secret", "s", "a.b"}).exitCode, 2);
+    std::vector<std::string> full{JWTGEN_COMMAND, "verify"};
+    full.insert(full.end(), good.begin(), good.end());
+    const CommandResult noRoom = RunCommand(full, "/dev/full");
+    EXPECT_EQ(noRoom.exitCode, 4);
+    EXPECT_NE(noRoom.err.find("cannot write to standard output"), std::string::npos) << noRoom.err;
+    const CommandResult help = RunCommand({JWTGEN_COMMAND, "--help"});
+    for (const char* documented : {"jwtgen verify --alg NAME[,NAME]...", "  5   verify: the token is not valid"})
+        EXPECT_NE(help.out.find(documented), std::string::npos) << documented;
+}
+
+TEST(JwtgenVerify, TheTokenFromStandardInputAndNeverQuoted)
+{
+    const std::string token = Signed({"--secret", "s", "--sub", "Zq7notquoted"});
+    const std::string file = TempFile("token", token + "\n");
+    EXPECT_EQ(Verify({"--alg", "HS256", "--secret", "s", "-q"}, file).exitCode, 0);
+    EXPECT_EQ(Verify({"--alg", "HS256", "--secret", "s", "-q", "-"}, file).exitCode, 0);
+    const std::string key = TempFile("secret", "s\n");
+    EXPECT_EQ(Verify({"--alg", "HS256", "--key-file", key, "-q"}, file).exitCode, 0);
+    EXPECT_EQ(Verify({"--alg", "HS256", "--key-file", key, "--keep-newline", "-q"}, file).exitCode, 5);
+    const CommandResult twice = Verify({"--alg", "HS256", "--key-file", "-"}, file);
+    EXPECT_EQ(twice.exitCode, 2);
+    EXPECT_NE(twice.err.find("standard input is named twice"), std::string::npos) << twice.err;
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"--alg", "HS256", "--secret", "t", token},
+             {"--alg", "HS256", "--secret", "s", token, token}, {"--alg", "HS256", "--secret", "s", token + "x"}}) {
+        const CommandResult run = Verify(args);
+        EXPECT_NE(run.exitCode, 0);
+        EXPECT_EQ(run.err.find("Zq7notquoted"), std::string::npos) << run.err;
+        EXPECT_EQ(run.err.find(token.substr(0, 20)), std::string::npos) << run.err;
+    }
+}
+
+// No message shows the secret, from the command line or the environment,
+// UTF-8 or not, whatever goes wrong after it is taken.
+TEST(JwtgenVerify, NoMessageShowsTheSecret)
+{
+    const std::string token = Signed({"--secret", "s"});
+    for (const std::string& secret : {std::string("Zq7secret"), std::string("Zq7\xff\xfe secret")}) {
+        setenv("JWTGEN_VERIFY_TEST_SECRET", secret.c_str(), 1);
+        for (const std::vector<std::string>& key : {std::vector<std::string>{"--secret", secret},
+                 {"--secret-env", "JWTGEN_VERIFY_TEST_SECRET"}}) {
+            const std::vector<std::vector<std::string>> failing = {
+                {"--alg", "HS256", token},                        // a bad MAC
+                {"--alg", "RS256", token},                        // no HS algorithm listed
+                {"--alg", "HS256", "--sub", "x", token},          // a claim
+                {"--alg", "HS256", "not.a"},                      // no token
+                {"--alg", "HS256", "--bogus", token},             // a usage error after the key
+                {"--alg", "HS256", "--leeway", "x", token},
+                {"--alg", "HS256", "--secret", "again", token},  // a second key
+            };
+            for (const std::vector<std::string>& args : failing) {
+                const CommandResult run = Verify(With(key, args));
+                SCOPED_TRACE(run.err);
+                EXPECT_NE(run.exitCode, 0);
+                EXPECT_EQ(run.err.find("Zq7"), std::string::npos);
+            }
+        }
+    }
+    unsetenv("JWTGEN_VERIFY_TEST_SECRET");
+}
+
+// ---------------------------------------------------------------------------
+// decode of what others write.
+
+TEST(JwtgenDecodeInput, DuplicatesAndNumbersAreShownAsWritten)
+{
+    const std::string token = Unsigned(R"({"alg":"none","kid":"k"})",
+        R"({"a":1,"big":-123456789012345678901234567890,"r":0.1,"e":1.5e9,"t":1e-7,"a":[2.50,{"x":1E300}]})");
+    const CommandResult run = Decode({token});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out,
+        "Header:\n{\n  \"alg\": \"none\",\n  \"kid\": \"k\"\n}\nPayload:\n{\n  \"a\": 1,\n"
+        "  \"big\": -123456789012345678901234567890,\n  \"r\": 0.1,\n  \"e\": 1500000000.0,\n  \"t\": 1e-7,\n"
+        "  \"a\": [\n    2.5,\n    {\n      \"x\": 1e300\n    }\n  ]\n}\n"
+        "The token carries no signature; nothing was checked.\n");
+    EXPECT_EQ(run.err, "jwtgen: decode: warning: the payload has the member \"a\" more than once; readers differ "
+                       "in which they take (jwtgen the last), so do not rely on it\n");
+    // A time beyond 64 bits is read as a real: shown as written, its date out of range.
+    const CommandResult late = Decode({Unsigned(R"({"alg":"none"})", R"({"exp":123456789012345678901234567890})")});
+    EXPECT_EQ(late.exitCode, 0) << late.err;
+    EXPECT_NE(late.out.find("  exp  123456789012345678901234567890  (outside the years 0 to 9999)\n"),
+        std::string::npos) << late.out;
+}
+
+TEST(JwtgenDecodeInput, TwoTokensAndEncryptedOnesAreNamed)
+{
+    const std::string token = Unsigned(R"({"alg":"none"})", "{}");
+    const std::string jwe = Base64UrlEncode(R"({"alg":"RSA-OAEP","enc":"A256GCM"})") + ".a.b.c.d";
+    const struct {
+        std::string input;
+        const char* message;
+    } cases[] = {
+        {token + "\n" + token + "\n", "the input holds 2 tokens, separated by white space; give one token at a time"},
+        {token.substr(0, 10) + " " + token.substr(10), "the token has white space inside it"},
+        {jwe, "the token has five parts, so it is encrypted (JWE) (alg RSA-OAEP, enc A256GCM): its payload can be "
+                   "read only with the recipient's key"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        const std::string file = TempFile("input", c.input);
+        for (const std::string command : {"decode", "verify"}) {
+            const CommandResult run = command == "decode" ? Decode({}, file) : Verify({"--alg", "none"}, file);
+            EXPECT_EQ(run.exitCode, 2);
+            EXPECT_EQ(run.err.rfind("jwtgen: " + command + ": " + c.message, 0), 0u) << run.err;
+        }
+    }
+}
+
+// On a terminal with nothing to read, a hint rather than a silent wait.
+TEST(JwtgenDecodeInput, ATerminalGetsAHint)
+{
+    const std::string python = access("/usr/bin/python3", X_OK) == 0 ? "/usr/bin/python3" : OnPath("python3");
+    if (python.empty())
+        GTEST_SKIP() << "python3 is not installed: it gives the command a terminal";
+    const char* onTerminal =
+        "import os, subprocess, sys\n"
+        "parent, child = os.openpty()\n"
+        "run = subprocess.run(sys.argv[1:], stdin=child, capture_output=True, timeout=30)\n"
+        "sys.stderr.write(run.stderr.decode())\n"
+        "sys.exit(run.returncode)\n";
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"decode"}, {"verify", "--alg", "none"}}) {
+        std::vector<std::string> argv{python, "-c", onTerminal, JWTGEN_COMMAND};
+        argv.insert(argv.end(), args.begin(), args.end());
+        const CommandResult run = RunCommand(argv);
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_NE(run.err.find("no token is given, and standard input is a terminal"), std::string::npos) << run.err;
+    }
+}
+
+} // namespace
