@@ -68,9 +68,9 @@ void AppendSection(const OptionSectionSpec& section, std::string* out)
 
 std::string UsageText()
 {
-    return "Usage: jwtgen [OPTION]...           build and sign a token\n"
-           "       jwtgen decode [--json] [TOKEN|-]   show a token's header and payload\n"
-           "       jwtgen verify --alg NAME KEY [TOKEN|-]   check a token\n"
+    return "Usage: jwtgen [OPTION]...                       build and sign a token\n"
+           "       jwtgen decode [--json] [TOKEN|-]         show a token's header and payload\n"
+           "       jwtgen verify --alg NAME KEY [TOKEN|-]   check a token's signature\n"
            "Try jwtgen --help for the options.\n";
 }
 
