@@ -334,6 +334,52 @@ TEST(TokenOutput, EachSetAlgorithmSignsWithTheKeyAndDigestJustLoaded)
     EXPECT_EQ(ExpectEncoded(generator.get()), std::string("eyJhbGciOiJub25lIn0.") + kPayloadSegment + ".");
 }
 
+// Printable ASCII (one byte each in UTF-8), a different byte sequence for
+// each length and salt, so a key cut short or padded wrongly shows.
+std::string HmacKeyOf(size_t length, unsigned salt)
+{
+    std::string key(length, ' ');
+    for (size_t i = 0; i < length; ++i)
+        key[i] = static_cast<char>('!' + (i * 37 + length + salt * 11) % 94);
+    return key;
+}
+
+// Keys around the digests' blocks (64 bytes for SHA-256, 128 for SHA-384
+// and SHA-512; a longer key is hashed first), each MAC recomputed by
+// OpenSSL: the first and second token of one generator, then a new key of
+// the next length loaded between tokens.
+TEST(TokenOutput, HmacKeysAroundTheBlockSign)
+{
+    const size_t lengths[] = {1, 31, 32, 63, 64, 65, 127, 128, 129, 200, 1000};
+    const size_t count = sizeof lengths / sizeof lengths[0];
+    for (const Signing& signing : kSignings) {
+        if (signing.family != Family::Hmac)
+            continue;
+        for (size_t i = 0; i < count; ++i) {
+            SCOPED_TRACE(::testing::Message() << signing.name << ", key of " << lengths[i] << " bytes");
+            const std::string first = HmacKeyOf(lengths[i], 0);
+            const std::string next = HmacKeyOf(lengths[(i + 1) % count], 1);
+            const KeyCase firstKey = {first.c_str(), nullptr, signing.key.code, signing.key.signatureBytes};
+            const KeyCase nextKey = {next.c_str(), nullptr, signing.key.code, signing.key.signatureBytes};
+
+            GeneratorPtr generator = NewGenerator();
+            SetFixedClaims(generator.get());
+            ASSERT_EQ(generator->SetKey(H(first).c_str()), JWT_OK);
+            ASSERT_EQ(generator->SetAlgorithm(signing.key.code), JWT_OK);
+            const std::string token = ExpectEncoded(generator.get());
+            ExpectValidSignature(token, firstKey);
+            EXPECT_EQ(ExpectEncoded(generator.get()), token);
+
+            ASSERT_EQ(generator->SetKey(H(next).c_str()), JWT_OK);
+            ASSERT_EQ(generator->SetAlgorithm(signing.key.code), JWT_OK);
+            const std::string changed = ExpectEncoded(generator.get());
+            ExpectValidSignature(changed, nextKey);
+            EXPECT_NE(changed, token);
+            EXPECT_EQ(ExpectEncoded(generator.get()), changed);
+        }
+    }
+}
+
 struct UnusableKey {
     const char* label;
     std::string keyText;

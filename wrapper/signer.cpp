@@ -3,7 +3,6 @@
 #include <errno.h>
 #include <string.h>
 
-#include <openssl/core_names.h>
 #include <openssl/ec.h>
 #include <openssl/err.h>
 #include <openssl/params.h>
@@ -52,9 +51,10 @@ void CSigner::Unload()
 
 void CSigner::DropDerived()
 {
-    EVP_MAC_CTX_free(m_mac);
-    m_mac = nullptr;
-    m_macFresh = false;
+    EVP_MD_CTX_free(m_hmacInner);
+    m_hmacInner = nullptr;
+    EVP_MD_CTX_free(m_hmacOuter);
+    m_hmacOuter = nullptr;
     EVP_MD_CTX_free(m_signTemplate);
     m_signTemplate = nullptr;
     EVP_MD_CTX_free(m_signWork);
@@ -69,7 +69,7 @@ bool CSigner::Prepare()
 {
     switch (KeyFamily()) {
     case Family::Hmac:
-        return m_mac != nullptr || PrepareHmac();
+        return m_hmacInner != nullptr || PrepareHmac();
     case Family::Rsa:
     case Family::Ecdsa:
         return m_signTemplate != nullptr || (!m_misfit && PreparePrivateKey());
@@ -81,23 +81,45 @@ bool CSigner::Prepare()
 
 bool CSigner::PrepareHmac()
 {
-    EVP_MAC* mac = EVP_MAC_fetch(nullptr, "HMAC", nullptr);
-    if (mac == nullptr)
+    EVP_MD* digest = EVP_MD_fetch(nullptr, m_algorithm->digest, nullptr);
+    if (digest == nullptr)
         return false;
-    m_mac = EVP_MAC_CTX_new(mac);
-    EVP_MAC_free(mac);
-    if (m_mac == nullptr)
-        return false;
-
-    OSSL_PARAM params[] = {
-        OSSL_PARAM_construct_utf8_string(OSSL_MAC_PARAM_DIGEST, const_cast<char*>(m_algorithm->digest), 0),
-        OSSL_PARAM_construct_end(),
-    };
-    if (EVP_MAC_init(m_mac, m_key.data(), m_key.size(), params) != 1) {
+    const int blockSize = EVP_MD_get_block_size(digest);
+    const size_t width = blockSize > 0 ? static_cast<size_t>(blockSize) : 0;
+    m_hmacInner = EVP_MD_CTX_new();
+    m_hmacOuter = EVP_MD_CTX_new();
+    m_signWork = EVP_MD_CTX_new();
+    // The key padded to the digest's block; a longer key is hashed first,
+    // in a context of its own that is cleansed when freed, so no hash of
+    // the key is left behind in the work context. The MAC is written into
+    // the signature buffer, which is as wide as the algorithm's signature.
+    unsigned char block[EVP_MAX_MD_SIZE > 128 ? EVP_MAX_MD_SIZE : 128] = {};
+    unsigned char pad[sizeof block];
+    bool keyed = width > 0 && width <= sizeof block &&
+                 static_cast<size_t>(EVP_MD_get_size(digest)) == m_algorithm->signatureBytes &&
+                 m_hmacInner != nullptr && m_hmacOuter != nullptr && m_signWork != nullptr;
+    if (keyed && m_key.size() > width) {
+        unsigned int hashed = 0;
+        keyed = EVP_Digest(m_key.data(), m_key.size(), block, &hashed, digest, nullptr) == 1;
+    } else if (keyed) {
+        memcpy(block, m_key.data(), m_key.size());
+    }
+    for (size_t i = 0; keyed && i < width; ++i)
+        pad[i] = static_cast<unsigned char>(block[i] ^ 0x36);
+    keyed = keyed && EVP_DigestInit_ex2(m_hmacInner, digest, nullptr) == 1 &&
+            EVP_DigestUpdate(m_hmacInner, pad, width) == 1;
+    for (size_t i = 0; keyed && i < width; ++i)
+        pad[i] = static_cast<unsigned char>(block[i] ^ 0x5c);
+    keyed = keyed && EVP_DigestInit_ex2(m_hmacOuter, digest, nullptr) == 1 &&
+            EVP_DigestUpdate(m_hmacOuter, pad, width) == 1;
+    Platform::Wipe(block, sizeof block);
+    Platform::Wipe(pad, sizeof pad);
+    EVP_MD_free(digest);
+    // Half-keyed contexts never sign: all of them go.
+    if (!keyed) {
         DropDerived();
         return false;
     }
-    m_macFresh = true;
     return true;
 }
 
@@ -170,13 +192,19 @@ size_t CSigner::SignatureRoom() const
 
 bool CSigner::SignHmac(const unsigned char* input, size_t length)
 {
-    // A context just keyed starts its first MAC as it is; after that,
-    // re-initialising without a key starts a new MAC with the key given once.
-    const bool fresh = m_macFresh;
-    m_macFresh = false;
-    if ((!fresh && EVP_MAC_init(m_mac, nullptr, 0, nullptr) != 1) || EVP_MAC_update(m_mac, input, length) != 1)
-        return false;
-    return EVP_MAC_final(m_mac, m_signature.data(), &m_signatureLength, m_signature.size()) == 1;
+    // The inner digest is a keyed intermediate, wiped like the pads.
+    unsigned char inner[EVP_MAX_MD_SIZE];
+    unsigned int innerLength = 0;
+    unsigned int macLength = 0;
+    const bool made = EVP_MD_CTX_copy_ex(m_signWork, m_hmacInner) == 1 &&
+                      EVP_DigestUpdate(m_signWork, input, length) == 1 &&
+                      EVP_DigestFinal_ex(m_signWork, inner, &innerLength) == 1 &&
+                      EVP_MD_CTX_copy_ex(m_signWork, m_hmacOuter) == 1 &&
+                      EVP_DigestUpdate(m_signWork, inner, innerLength) == 1 &&
+                      EVP_DigestFinal_ex(m_signWork, m_signature.data(), &macLength) == 1;
+    Platform::Wipe(inner, sizeof inner);
+    m_signatureLength = made ? macLength : 0;
+    return made;
 }
 
 bool CSigner::SignWithKey(const unsigned char* input, size_t length)

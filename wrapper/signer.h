@@ -1,5 +1,5 @@
 // The signing state of a generator: the chosen algorithm and the loaded key
-// bytes, and what is derived from them for signing (the keyed HMAC context,
+// bytes, and what is derived from them for signing (the keyed HMAC digest states,
 // or the parsed private key and a signing context ready to copy). This is
 // the one place that holds them.
 //
@@ -68,8 +68,11 @@ private:
     CSecretBytes m_key;
 
     // Derived from the key; null until the first signature after a load.
-    EVP_MAC_CTX* m_mac = nullptr;
-    bool m_macFresh = false;  // keyed and not yet used: ready for a MAC as it is
+    // HMAC (RFC 2104) over the digest itself: the inner and outer digest
+    // states keyed once with the padded key, each MAC worked on copies of
+    // them in m_signWork.
+    EVP_MD_CTX* m_hmacInner = nullptr;
+    EVP_MD_CTX* m_hmacOuter = nullptr;
     EVP_PKEY* m_privateKey = nullptr;
     EVP_MD_CTX* m_signTemplate = nullptr;
     EVP_MD_CTX* m_signWork = nullptr;
