@@ -22,7 +22,8 @@
 //   floor-prebuilt/HS256/payload:<bytes>  the same payload text, prebuilt
 //   module/GetClaim/claims:<n>    one text GetClaim among n claims
 //   parts/...           pieces of module/HS256 and floor/HS256, to show
-//                       where their difference lies
+//                       where their difference lies, and of
+//                       module-fresh/HS256
 #include <dlfcn.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -603,6 +604,34 @@ void PartModuleClaims(benchmark::State& state)
     }
 }
 
+// The parts of module-fresh/HS256: a generator made and destroyed with
+// nothing set, with the key and algorithm alone, and with the 12 claims
+// alone. What the whole fresh loop costs beyond the last two, plus the
+// first, is its token (the keyed MAC context made on first use included).
+enum class FreshPart { Empty, Keyed, Claims };
+
+void PartModuleFresh(benchmark::State& state, FreshPart part)
+{
+    const HostClaims& claims = Claims();
+    const HostKey key(kAlgorithms[0]);
+    const JWT::CreateJWTGeneratorFn factory = Factory();
+    for (auto _ : state) {
+        IJWTGenerator* generator = factory();
+        bool ok = generator != nullptr;
+        if (ok && part == FreshPart::Keyed)
+            ok = Key(generator, key, kAlgorithms[0]);
+        if (ok && part == FreshPart::Claims)
+            ok = SetClaims(generator, claims);
+        benchmark::DoNotOptimize(generator);
+        if (generator != nullptr)
+            generator->Destroy();
+        if (!ok) {
+            state.SkipWithError("a table call failed");
+            break;
+        }
+    }
+}
+
 void PartFloorClaims(benchmark::State& state)
 {
     for (auto _ : state) {
@@ -650,6 +679,9 @@ void RegisterAll()
     for (const size_t count : {size_t{10}, size_t{1000}, size_t{100000}})
         RegisterBenchmark(("module/GetClaim/claims:" + std::to_string(count)).c_str(), ModuleGetClaim, count);
     RegisterBenchmark("parts/module-claims/HS256", PartModuleClaims);
+    RegisterBenchmark("parts/module-fresh-empty", PartModuleFresh, FreshPart::Empty);
+    RegisterBenchmark("parts/module-fresh-keyed/HS256", PartModuleFresh, FreshPart::Keyed);
+    RegisterBenchmark("parts/module-fresh-claims", PartModuleFresh, FreshPart::Claims);
     RegisterBenchmark("parts/floor-claims", PartFloorClaims);
     RegisterBenchmark("parts/floor-dump", PartFloorDump);
 }
