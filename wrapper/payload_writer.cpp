@@ -97,9 +97,7 @@ CPayloadWriter::~CPayloadWriter() { free(m_text); }
 
 void CPayloadWriter::Grow(size_t more)
 {
-    // A usual claim set (a dozen claims, a few hundred bytes) fits the first
-    // buffer; the generator keeps it, so it is sized for that and no more.
-    size_t capacity = m_capacity > 0 ? m_capacity : 512;
+    size_t capacity = m_capacity > 0 ? m_capacity : 1024;
     while (capacity - m_size < more) {
         if (capacity > SIZE_MAX / 2)
             throw std::bad_alloc();
@@ -120,9 +118,8 @@ void CPayloadWriter::Put(const char* bytes, size_t length)
 
 bool CPayloadWriter::Write(const json_t* value)
 {
-    // Room for a claim set of the usual size (a dozen claims and the members
-    // of an object claim) from the first token on.
-    constexpr size_t kUsualMembers = 16;
+    // Room for a claim set of the usual size from the first token on.
+    constexpr size_t kUsualMembers = 32;
     if (m_members.capacity() < kUsualMembers)
         m_members.reserve(kUsualMembers);
     m_members.clear();
