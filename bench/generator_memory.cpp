@@ -21,12 +21,11 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include <string>
 #include <vector>
 
 #include <jwtgen/jwtgen.h>
 
-#include "bench_claims.h"
+#include "host_claims.h"
 
 extern "C" {
 void* __libc_malloc(size_t size);
@@ -146,43 +145,15 @@ using JWT::Boolean;
 using JWT::HostChar;
 using JWT::IJWTGenerator;
 using JWT::JWT_OK;
-using HostString = std::basic_string<HostChar>;
+using jwtgen_bench::H;
+using jwtgen_bench::HostClaims;
+using jwtgen_bench::HostString;
+using jwtgen_bench::SetClaims;
 
-HostString H(const char* ascii)
+const HostString& Key()
 {
-    HostString out;
-    for (; *ascii != 0; ++ascii)
-        out += static_cast<HostChar>(static_cast<unsigned char>(*ascii));
-    return out;
-}
-
-struct Texts {
-    HostString subject = H(jwtgen_bench::kSubject);
-    HostString issuer = H(jwtgen_bench::kIssuer);
-    HostString audience = H(jwtgen_bench::kAudience);
-    HostString id = H(jwtgen_bench::kJWTId);
-    HostString nameClaim = H(jwtgen_bench::kNameClaim);
-    HostString nameValue = H(jwtgen_bench::kNameValue);
-    HostString scopeClaim = H(jwtgen_bench::kScopeClaim);
-    HostString scopeValue = H(jwtgen_bench::kScopeValue);
-    HostString tenantClaim = H(jwtgen_bench::kTenantClaim);
-    HostString adminClaim = H(jwtgen_bench::kAdminClaim);
-    HostString contextJson = H(jwtgen_bench::kContextJson);
-    HostString key = H("a-256-bit-secret-for-the-memory-count!!");
-};
-
-// The same 12 claims, in the same order, as the benchmark's module loops.
-bool SetClaims(IJWTGenerator* g, const Texts& t)
-{
-    using namespace jwtgen_bench;
-    return g->SetSubject(t.subject.c_str()) == JWT_OK && g->SetIssuer(t.issuer.c_str()) == JWT_OK &&
-           g->SetAudience(t.audience.c_str()) == JWT_OK && g->SetExpiration(kExpiration) == JWT_OK &&
-           g->SetNotBefore(kNotBefore) == JWT_OK && g->SetIssuedAt(kIssuedAt) == JWT_OK &&
-           g->SetJWTId(t.id.c_str()) == JWT_OK && g->AddClaim(t.nameClaim.c_str(), t.nameValue.c_str()) == JWT_OK &&
-           g->AddClaim(t.scopeClaim.c_str(), t.scopeValue.c_str()) == JWT_OK &&
-           g->AddClaim(t.tenantClaim.c_str(), kTenantValue) == JWT_OK &&
-           g->AddClaim(t.adminClaim.c_str(), kAdminValue ? Boolean::True : Boolean::False) == JWT_OK &&
-           g->AddClaim(t.contextJson.c_str()) == JWT_OK;
+    static const HostString key = H("a-256-bit-secret-for-the-memory-count!!");
+    return key;
 }
 
 struct Live {
@@ -203,7 +174,7 @@ constexpr int kStepCount = 4;
 
 // Runs every step on every generator in turn (all of them alive), and the
 // live figures after each step.
-bool Measure(JWT::CreateJWTGeneratorFn factory, const Texts& t, size_t count, Live (&after)[kStepCount + 1],
+bool Measure(JWT::CreateJWTGeneratorFn factory, const HostClaims& t, size_t count, Live (&after)[kStepCount + 1],
              std::vector<IJWTGenerator*>& generators)
 {
     generators.assign(count, nullptr);
@@ -217,7 +188,7 @@ bool Measure(JWT::CreateJWTGeneratorFn factory, const Texts& t, size_t count, Li
             return false;
     after[2] = Now();
     for (IJWTGenerator* g : generators)
-        if (g->SetKey(t.key.c_str()) != JWT_OK || g->SetAlgorithm(JWT::JWT_ALGORITHM_HS256) != JWT_OK)
+        if (g->SetKey(Key().c_str()) != JWT_OK || g->SetAlgorithm(JWT::JWT_ALGORITHM_HS256) != JWT_OK)
             return false;
     after[3] = Now();
     const HostChar* token = nullptr;
@@ -244,7 +215,8 @@ int main(int argc, char** argv)
         fprintf(stderr, "jwtgen-bench-memory: cannot load %s\n", path);
         return 1;
     }
-    const Texts texts;
+    const HostClaims texts;
+    Key();
     Live after[kStepCount + 1];
     std::vector<IJWTGenerator*> generators;
     generators.reserve(count);

@@ -42,6 +42,7 @@
 #include "bench_claims.h"
 #include "bench_keys.h"
 #include "floor_token.h"
+#include "host_claims.h"
 #include "peers.h"
 #include "token_check.h"
 
@@ -52,7 +53,6 @@ using JWT::Boolean;
 using JWT::HostChar;
 using JWT::IJWTGenerator;
 using JWT::JWT_OK;
-using HostString = std::basic_string<HostChar>;
 
 // ---- the module, loaded as a host loads it ---------------------------------
 
@@ -77,15 +77,6 @@ JWT::CreateJWTGeneratorFn Factory()
     return factory;
 }
 
-// Host text of ASCII text.
-HostString H(const std::string& ascii)
-{
-    HostString out(ascii.size(), 0);
-    for (size_t i = 0; i < ascii.size(); ++i)
-        out[i] = static_cast<HostChar>(static_cast<unsigned char>(ascii[i]));
-    return out;
-}
-
 std::string Narrow(const HostChar* text)
 {
     std::string out;
@@ -101,38 +92,10 @@ void CleanseHost(HostString& text)
     text.clear();
 }
 
-// The claims as a host holds them: its own UTF-16 strings, made once.
-struct HostClaims {
-    HostString subject = H(kSubject);
-    HostString issuer = H(kIssuer);
-    HostString audience = H(kAudience);
-    HostString id = H(kJWTId);
-    HostString nameClaim = H(kNameClaim);
-    HostString nameValue = H(kNameValue);
-    HostString scopeClaim = H(kScopeClaim);
-    HostString scopeValue = H(kScopeValue);
-    HostString tenantClaim = H(kTenantClaim);
-    HostString adminClaim = H(kAdminClaim);
-    HostString contextJson = H(kContextJson);
-};
-
 const HostClaims& Claims()
 {
     static const HostClaims claims;
     return claims;
-}
-
-bool SetClaims(IJWTGenerator* generator, const HostClaims& c)
-{
-    return generator->SetSubject(c.subject.c_str()) == JWT_OK && generator->SetIssuer(c.issuer.c_str()) == JWT_OK &&
-           generator->SetAudience(c.audience.c_str()) == JWT_OK && generator->SetExpiration(kExpiration) == JWT_OK &&
-           generator->SetNotBefore(kNotBefore) == JWT_OK && generator->SetIssuedAt(kIssuedAt) == JWT_OK &&
-           generator->SetJWTId(c.id.c_str()) == JWT_OK &&
-           generator->AddClaim(c.nameClaim.c_str(), c.nameValue.c_str()) == JWT_OK &&
-           generator->AddClaim(c.scopeClaim.c_str(), c.scopeValue.c_str()) == JWT_OK &&
-           generator->AddClaim(c.tenantClaim.c_str(), kTenantValue) == JWT_OK &&
-           generator->AddClaim(c.adminClaim.c_str(), kAdminValue ? Boolean::True : Boolean::False) == JWT_OK &&
-           generator->AddClaim(c.contextJson.c_str()) == JWT_OK;
 }
 
 bool SetLibjwtClaims(jwt_t* token)
