@@ -22,7 +22,8 @@
 //   floor-prebuilt/HS256/payload:<bytes>  the same payload text, prebuilt
 //   module/GetClaim/claims:<n>    one text GetClaim among n claims
 //   parts/...           pieces of module/HS256 and floor/HS256, to show
-//                       where their difference lies
+//                       where their difference lies, and of
+//                       module-fresh/HS256
 #include <dlfcn.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -41,6 +42,7 @@
 #include "bench_claims.h"
 #include "bench_keys.h"
 #include "floor_token.h"
+#include "host_claims.h"
 #include "peers.h"
 #include "token_check.h"
 
@@ -51,7 +53,6 @@ using JWT::Boolean;
 using JWT::HostChar;
 using JWT::IJWTGenerator;
 using JWT::JWT_OK;
-using HostString = std::basic_string<HostChar>;
 
 // ---- the module, loaded as a host loads it ---------------------------------
 
@@ -76,15 +77,6 @@ JWT::CreateJWTGeneratorFn Factory()
     return factory;
 }
 
-// Host text of ASCII text.
-HostString H(const std::string& ascii)
-{
-    HostString out(ascii.size(), 0);
-    for (size_t i = 0; i < ascii.size(); ++i)
-        out[i] = static_cast<HostChar>(static_cast<unsigned char>(ascii[i]));
-    return out;
-}
-
 std::string Narrow(const HostChar* text)
 {
     std::string out;
@@ -100,38 +92,10 @@ void CleanseHost(HostString& text)
     text.clear();
 }
 
-// The claims as a host holds them: its own UTF-16 strings, made once.
-struct HostClaims {
-    HostString subject = H(kSubject);
-    HostString issuer = H(kIssuer);
-    HostString audience = H(kAudience);
-    HostString id = H(kJWTId);
-    HostString nameClaim = H(kNameClaim);
-    HostString nameValue = H(kNameValue);
-    HostString scopeClaim = H(kScopeClaim);
-    HostString scopeValue = H(kScopeValue);
-    HostString tenantClaim = H(kTenantClaim);
-    HostString adminClaim = H(kAdminClaim);
-    HostString contextJson = H(kContextJson);
-};
-
 const HostClaims& Claims()
 {
     static const HostClaims claims;
     return claims;
-}
-
-bool SetClaims(IJWTGenerator* generator, const HostClaims& c)
-{
-    return generator->SetSubject(c.subject.c_str()) == JWT_OK && generator->SetIssuer(c.issuer.c_str()) == JWT_OK &&
-           generator->SetAudience(c.audience.c_str()) == JWT_OK && generator->SetExpiration(kExpiration) == JWT_OK &&
-           generator->SetNotBefore(kNotBefore) == JWT_OK && generator->SetIssuedAt(kIssuedAt) == JWT_OK &&
-           generator->SetJWTId(c.id.c_str()) == JWT_OK &&
-           generator->AddClaim(c.nameClaim.c_str(), c.nameValue.c_str()) == JWT_OK &&
-           generator->AddClaim(c.scopeClaim.c_str(), c.scopeValue.c_str()) == JWT_OK &&
-           generator->AddClaim(c.tenantClaim.c_str(), kTenantValue) == JWT_OK &&
-           generator->AddClaim(c.adminClaim.c_str(), kAdminValue ? Boolean::True : Boolean::False) == JWT_OK &&
-           generator->AddClaim(c.contextJson.c_str()) == JWT_OK;
 }
 
 bool SetLibjwtClaims(jwt_t* token)
@@ -603,6 +567,34 @@ void PartModuleClaims(benchmark::State& state)
     }
 }
 
+// The parts of module-fresh/HS256: a generator made and destroyed with
+// nothing set, with the key and algorithm alone, and with the 12 claims
+// alone. What the whole fresh loop costs beyond the last two, plus the
+// first, is its token (the keyed MAC context made on first use included).
+enum class FreshPart { Empty, Keyed, Claims };
+
+void PartModuleFresh(benchmark::State& state, FreshPart part)
+{
+    const HostClaims& claims = Claims();
+    const HostKey key(kAlgorithms[0]);
+    const JWT::CreateJWTGeneratorFn factory = Factory();
+    for (auto _ : state) {
+        IJWTGenerator* generator = factory();
+        bool ok = generator != nullptr;
+        if (ok && part == FreshPart::Keyed)
+            ok = Key(generator, key, kAlgorithms[0]);
+        if (ok && part == FreshPart::Claims)
+            ok = SetClaims(generator, claims);
+        benchmark::DoNotOptimize(generator);
+        if (generator != nullptr)
+            generator->Destroy();
+        if (!ok) {
+            state.SkipWithError("a table call failed");
+            break;
+        }
+    }
+}
+
 void PartFloorClaims(benchmark::State& state)
 {
     for (auto _ : state) {
@@ -650,6 +642,9 @@ void RegisterAll()
     for (const size_t count : {size_t{10}, size_t{1000}, size_t{100000}})
         RegisterBenchmark(("module/GetClaim/claims:" + std::to_string(count)).c_str(), ModuleGetClaim, count);
     RegisterBenchmark("parts/module-claims/HS256", PartModuleClaims);
+    RegisterBenchmark("parts/module-fresh-empty", PartModuleFresh, FreshPart::Empty);
+    RegisterBenchmark("parts/module-fresh-keyed/HS256", PartModuleFresh, FreshPart::Keyed);
+    RegisterBenchmark("parts/module-fresh-claims", PartModuleFresh, FreshPart::Claims);
     RegisterBenchmark("parts/floor-claims", PartFloorClaims);
     RegisterBenchmark("parts/floor-dump", PartFloorDump);
 }

@@ -1,6 +1,7 @@
 // cppjwt: Debian's libcpp-jwt-dev, header-only, over nlohmann::json. It has
 // no key object: every signature reads the PEM key again, so its reused form
-// keeps the jwt_object with algorithm and key text and sets the claims anew.
+// keeps the jwt_object with algorithm and key text and stores the claims'
+// values in it again for every token.
 #include <exception>
 #include <memory>
 #include <string>
@@ -13,23 +14,27 @@
 namespace jwtgen_bench {
 namespace {
 
+// Every claim stored with overwrite, as a user who keeps the object writes
+// it: add_claim without it keeps a value already present under the name, so
+// a kept object would sign the first token's values for ever.
 void SetClaims(jwt::jwt_object& object)
 {
-    object.payload(jwt::jwt_payload{});
-    object.add_claim("sub", kSubject)
-        .add_claim("iss", kIssuer)
-        .add_claim("aud", kAudience)
-        .add_claim("exp", kExpiration)
-        .add_claim("nbf", kNotBefore)
-        .add_claim("iat", kIssuedAt)
-        .add_claim("jti", kJWTId)
-        .add_claim(kNameClaim, kNameValue)
-        .add_claim(kScopeClaim, kScopeValue)
-        .add_claim(kTenantClaim, kTenantValue)
-        .add_claim(kAdminClaim, kAdminValue);
+    jwt::jwt_payload& payload = object.payload();
+    constexpr bool overwrite = true;
+    payload.add_claim("sub", kSubject, overwrite);
+    payload.add_claim("iss", kIssuer, overwrite);
+    payload.add_claim("aud", kAudience, overwrite);
+    payload.add_claim("exp", kExpiration, overwrite);
+    payload.add_claim("nbf", kNotBefore, overwrite);
+    payload.add_claim("iat", kIssuedAt, overwrite);
+    payload.add_claim("jti", kJWTId, overwrite);
+    payload.add_claim(kNameClaim, kNameValue, overwrite);
+    payload.add_claim(kScopeClaim, kScopeValue, overwrite);
+    payload.add_claim(kTenantClaim, kTenantValue, overwrite);
+    payload.add_claim(kAdminClaim, kAdminValue, overwrite);
     const nlohmann::json context = nlohmann::json::parse(kContextJson);
     for (auto member = context.begin(); member != context.end(); ++member)
-        object.add_claim(member.key(), member.value());
+        payload.add_claim(member.key(), member.value(), overwrite);
 }
 
 std::unique_ptr<jwt::jwt_object> NewObject(const char* algorithm, const std::string& key)

@@ -1,11 +1,15 @@
 // poco: Debian's Poco JWT (libpoco-dev), over Poco::JSON and Poco::Crypto.
 // Its signer holds a parsed key, so the reused form parses the key once; the
 // token object is kept and its payload cleared and filled for every token.
+// The crypto library is initialised once, as Poco asks of an application at
+// start: without it every token sets OpenSSL up again and reads the kernel's
+// random bytes, which is not how its users run it.
 #include <exception>
 #include <memory>
 #include <sstream>
 #include <string>
 
+#include <Poco/Crypto/Crypto.h>
 #include <Poco/Crypto/ECKey.h>
 #include <Poco/Crypto/RSAKey.h>
 #include <Poco/JSON/Object.h>
@@ -110,8 +114,21 @@ bool Fresh(Family family, const char* algorithm, const std::string& key, std::st
     }
 }
 
+// Held for the whole run: the peer is made once, when the benchmarks are
+// registered, before any of them runs.
+struct CryptoInitialised {
+    CryptoInitialised() { Poco::Crypto::initializeCrypto(); }
+    CryptoInitialised(const CryptoInitialised&) = delete;
+    CryptoInitialised& operator=(const CryptoInitialised&) = delete;
+    ~CryptoInitialised() { Poco::Crypto::uninitializeCrypto(); }
+};
+
 } // namespace
 
-Peer PocoPeer() { return Peer{"poco", Open, Fresh}; }
+Peer PocoPeer()
+{
+    static const CryptoInitialised crypto;
+    return Peer{"poco", Open, Fresh};
+}
 
 } // namespace jwtgen_bench

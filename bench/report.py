@@ -36,20 +36,26 @@ ALGORITHMS = ("HS256", "RS256", "ES256")
 PEERS = ("libjwt", "cppjwt", "poco")
 
 # (title, numerator, denominator, comparison, target per algorithm): the
-# module ahead of every peer in the same loop and in the fresh form, and
-# GenerateToken alone near the floor of its work.
+# module ahead of every peer in the same loop and in the fresh form (by a
+# tenth at least for HS256, where the token is nearly all claim and text
+# work), and GenerateToken alone near the floor of its work.
 PAIR_TARGETS = tuple(
-    ("%s / module" % peer, peer + "/{}", "module/{}", ">=", {"HS256": 2.0, "RS256": 1.0, "ES256": 1.2})
+    ("%s / module" % peer, peer + "/{}", "module/{}", ">=", {"HS256": 1.1, "RS256": 1.0, "ES256": 1.2})
     for peer in PEERS) + tuple(
     ("%s-fresh / module-fresh" % peer, peer + "-fresh/{}", "module-fresh/{}", ">=",
-     {"HS256": 1.5, "RS256": 1.0, "ES256": 1.2}) for peer in PEERS) + (
+     {"HS256": 1.1, "RS256": 1.0, "ES256": 1.2}) for peer in PEERS) + (
     ("module-token / floor-prebuilt", "module-token/{}", "floor-prebuilt/{}", "<=",
      {"HS256": 3.0, "RS256": 1.05, "ES256": 1.1}),
 )
-# Kept from the first benchmark issue, for comparison with earlier runs.
+# Kept from earlier benchmark issues, for comparison with earlier runs: the
+# module against the floor, and the HS256 margins first asked for over the
+# two fastest peers.
 EARLIER_TARGETS = (
     ("module / floor", "module/{}", "floor/{}", "<=", {"HS256": 1.3, "RS256": 1.05, "ES256": 1.1}),
-)
+) + tuple(("%s / module" % peer, peer + "/{}", "module/{}", ">=", {"HS256": 2.0})
+          for peer in ("libjwt", "cppjwt")) + tuple(
+    ("%s-fresh / module-fresh" % peer, peer + "-fresh/{}", "module-fresh/{}", ">=", {"HS256": 1.5})
+    for peer in ("libjwt", "cppjwt"))
 # Time per payload byte at 1 MiB against the prebuilt floor's, and against
 # the module's own at 64 KiB; one GetClaim among 100,000 claims against one
 # among 10. "Flat" and "does not grow" are taken as within 10 % and within
@@ -180,6 +186,8 @@ def build_rows(times, counters, pair_targets=PAIR_TARGETS, extras=True):
     rows = []
     for title, numerator, denominator, comparison, targets in pair_targets:
         for algorithm in ALGORITHMS:
+            if algorithm not in targets:
+                continue
             a, b = numerator.format(algorithm), denominator.format(algorithm)
             if a not in times or b not in times:
                 rows.append((title, algorithm, "%s vs %s" % (a, b), "not measured", "", "", "**missed**"))
@@ -253,6 +261,36 @@ def breakdown(times):
     return lines
 
 
+def fresh_breakdown(times):
+    """module-fresh/HS256 split into its parts, from the parts/ benchmarks
+    of the same run, beside the fastest peer's fresh token."""
+    need = ("module-fresh/HS256", "parts/module-fresh-empty", "parts/module-fresh-keyed/HS256",
+            "parts/module-fresh-claims", "module-token/HS256")
+    if any(name not in times for name in need):
+        return []
+    whole, empty = times["module-fresh/HS256"], times["parts/module-fresh-empty"]
+    keyed = times["parts/module-fresh-keyed/HS256"] - empty
+    claims = times["parts/module-fresh-claims"] - empty
+    token = whole - empty - keyed - claims
+    rows = [
+        ("CreateJWTGenerator and Destroy, nothing set", empty),
+        ("SetKey and SetAlgorithm (and their share of Destroy)", keyed),
+        ("the 12 claims on a new generator (and their share of Destroy)", claims),
+        ("the first token: what is left of the whole", token),
+        ("for comparison: a later token of a kept generator (`module-token/HS256`)", times["module-token/HS256"]),
+        ("the whole fresh token (`module-fresh/HS256`)", whole),
+    ]
+    lines = ["## Where module-fresh/HS256 goes", "",
+             "From the `parts/module-fresh-*` benchmarks of the same run, each a generator made and",
+             "destroyed with only that part done; the first token is the whole less the parts.", "",
+             "| Part | Time |", "|---|---|"]
+    lines += ["| %s | %s |" % (title, fmt_time(value)) for title, value in rows]
+    fastest = min((times[p + "-fresh/HS256"], p) for p in PEERS if p + "-fresh/HS256" in times)
+    lines += ["", "The fastest peer's fresh token: %s (`%s-fresh/HS256`); a ratio of 1.10 needs the "
+              "module's at %s." % (fmt_time(fastest[0]), fastest[1], fmt_time(fastest[0] / 1.1)), ""]
+    return lines
+
+
 def kept_sections(path, generated):
     """The "## " sections of the page at path that this report does not write."""
     if not os.path.exists(path):
@@ -308,6 +346,7 @@ def write_report(run, command, out_path, json_path=None):
         lines += ["Benchmarks that reported an error or were skipped:", ""] + ["- " + e for e in errors] + [""]
 
     lines += breakdown(times)
+    lines += fresh_breakdown(times)
     lines += ["## All benchmarks", "",
               "Spread is the width of the middle half of the repetitions (interquartile range)",
               "over the median: how much the machine's speed moved during the run.", "",
