@@ -105,8 +105,21 @@ def read_manifest(path):
     return sources, patches
 
 
-def check_sbom(root, schema_path, manifest, own_patches, components):
-    import jsonschema  # Debian: python3-jsonschema
+def import_jsonschema():
+    """Debian's python3-jsonschema serves the system's interpreter; a Python
+    of the user's own found first on the PATH may lack it, so the check is
+    run again under the system's."""
+    try:
+        import jsonschema
+        return jsonschema
+    except ImportError:
+        system = "/usr/bin/python3"
+        if os.path.realpath(sys.executable) != os.path.realpath(system) and os.access(system, os.X_OK):
+            os.execv(system, [system] + sys.argv)
+        raise
+
+
+def check_sbom(jsonschema, root, schema_path, manifest, own_patches, components):
 
     with open(os.path.join(root, "jwtgen.spdx.json"), encoding="utf-8") as f:
         sbom = json.load(f)
@@ -168,6 +181,7 @@ def main():
     args = parser.parse_args()
 
     check_sums(args.archive, args.sums)
+    jsonschema = import_jsonschema()  # before any work, as it may start the check again
     root = unpack(args.archive, args.work)
 
     with open(os.path.join(root, "LICENSE"), encoding="utf-8") as f:
@@ -191,7 +205,7 @@ def main():
         if not os.path.isdir(texts) or not any(os.path.getsize(os.path.join(texts, f)) for f in os.listdir(texts)):
             fail(f"{name} is linked in ({', '.join(sorted(inputs))}) but licenses/{name}/ has no text")
 
-    packages = check_sbom(root, args.schema, *read_manifest(args.manifest), components)
+    packages = check_sbom(jsonschema, root, args.schema, *read_manifest(args.manifest), components)
 
     libjwt = packages.get("libjwt", {}).get("sourceInfo", "")
     origin = re.search(r"Debian source package (\S+ \S+),", libjwt)
