@@ -2,9 +2,9 @@
 // a text is failed in turn, and the operation must report -12, leave its
 // out-parameter and the claim set alone, and leave the generator working.
 //
-// calloc is interposed from this executable (exported with -rdynamic) and
-// fails only calls made from the module's own code, so the token library,
-// its JSON layer and the test framework allocate as usual.
+// malloc and calloc are interposed from this executable (exported with
+// -rdynamic) and fail only calls made from the module's own code, so the
+// token library, its JSON layer and the test framework allocate as usual.
 #include <gtest/gtest.h>
 
 #include <errno.h>
@@ -19,6 +19,7 @@
 #include "support/failing_allocator.h"
 #include "support/testutil.h"
 
+extern "C" void* __libc_malloc(size_t size);
 extern "C" void* __libc_calloc(size_t count, size_t size);
 
 namespace {
@@ -27,6 +28,15 @@ namespace {
 jwtgen_test::CFailingAllocator g_allocator;
 
 } // namespace
+
+extern "C" __attribute__((visibility("default"))) void* malloc(size_t size) noexcept
+{
+    if (g_allocator.ShouldFail(__builtin_return_address(0))) {
+        errno = ENOMEM;
+        return nullptr;
+    }
+    return __libc_malloc(size);
+}
 
 extern "C" __attribute__((visibility("default"))) void* calloc(size_t count, size_t size) noexcept
 {
@@ -47,7 +57,7 @@ protected:
     void SetUp() override
     {
         if (CFailingAllocator::AllocatorIsValgrinds())
-            GTEST_SKIP() << "calloc is valgrind's";
+            GTEST_SKIP() << "the allocator is valgrind's";
         ASSERT_TRUE(g_allocator.FindObjectAt(Module::Get().path())) << "module not found among the loaded objects";
     }
     void TearDown() override { g_allocator.Disarm(); }
@@ -94,7 +104,7 @@ TEST_F(TextMemory, InterposedAllocationReachesTheModule)
     g_allocator.Arm(0);
     EXPECT_EQ(g->SetSubject(JWTGEN_TEXT("x")), JWT_ERR_NO_MEMORY);
     g_allocator.Disarm();
-    EXPECT_EQ(g_allocator.failed(), before + 1) << "the module does not allocate through this executable's calloc";
+    EXPECT_EQ(g_allocator.failed(), before + 1) << "the module does not allocate through this executable's allocator";
 }
 
 // Operations that take text in: the claim set stays as it was.

@@ -2,8 +2,8 @@
 // text the token library takes, narrow text back to host text, the result
 // buffer through which text is handed out, and owned copies of host text.
 //
-// Every text is measured and allocated to its exact size, zero-filled, with
-// room for its terminator. Temporaries live in owners (COwned) that release
+// Every text is measured and allocated to its exact size, with room for its
+// terminator, and every unit of it written. Temporaries live in owners (COwned) that release
 // them on every way out; a secret is overwritten before release.
 #ifndef JWTGEN_TEXT_HOST_TEXT_H
 #define JWTGEN_TEXT_HOST_TEXT_H

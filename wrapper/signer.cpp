@@ -249,20 +249,23 @@ bool CSigner::RewriteEcdsa()
 bool CSigner::Sign(const unsigned char* input, size_t length, const unsigned char** signature, size_t* size)
 {
     // OpenSSL's errors of a failed step are dropped, and whatever the host
-    // had queued stays; nothing between a mark and its pop can throw.
+    // had queued stays. One mark for the whole signature (a mark and its pop
+    // fetch the thread's error state, about 350 instructions a pair); the
+    // one step between them that can throw pops it on its way out.
     ERR_set_mark();
-    const bool prepared = Prepare();
-    ERR_pop_to_mark();
-    if (!prepared)
-        return false;
-    m_signature.resize(SignatureRoom());
-
-    ERR_set_mark();
-    bool signed_ = false;
-    if (KeyFamily() == Family::Hmac)
-        signed_ = SignHmac(input, length);
-    else
-        signed_ = SignWithKey(input, length) && (KeyFamily() != Family::Ecdsa || RewriteEcdsa());
+    bool signed_ = Prepare();
+    if (signed_) {
+        try {
+            m_signature.resize(SignatureRoom());
+        } catch (...) {
+            ERR_pop_to_mark();
+            throw;
+        }
+        if (KeyFamily() == Family::Hmac)
+            signed_ = SignHmac(input, length);
+        else
+            signed_ = SignWithKey(input, length) && (KeyFamily() != Family::Ecdsa || RewriteEcdsa());
+    }
     ERR_pop_to_mark();
     // A signature of another width than the algorithm's is none.
     const size_t width = m_algorithm->signatureBytes;
