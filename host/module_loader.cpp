@@ -90,7 +90,7 @@ bool LoadModule(const std::string& requested, LoadedModule* module, std::string*
     std::string looked;
     for (const std::string& path : paths)
         looked += (looked.empty() ? "" : ", ") + path;
-    *error = "cannot find the module " JWTGEN_MODULE_FILE_NAME " beside the command (looked for "
+    *error = "cannot find the module " JWTGEN_MODULE_FILE_NAME " (looked for "
         + (looked.empty() ? std::string("the command's own directory, which is unknown") : looked)
         + "); install it there or give --module PATH";
     return false;

@@ -68,7 +68,7 @@ const OptionSpec kOptions[] = {
         "\"nbf\" not before \"exp\") rather than print it with\n"
         "a warning"},
     {"--module", nullptr, OptionId::Module, "PATH", kGenerate, S::Output,
-        "load this module instead of the one beside the command"},
+        "load this module, not the one the command finds"},
     {"--help", "-h", OptionId::Help, nullptr, kGenerate | kDecode | kVerify, S::Output, "print this help"},
     {"--version", nullptr, OptionId::Version, nullptr, kGenerate, S::Output, "print the version"},
 

@@ -1548,8 +1548,8 @@ TEST(ExampleHost, ReadmeShowsItVerbatim)
 {
     const std::string example = ReadFile(JWTGEN_EXAMPLE_SOURCE);
     ASSERT_FALSE(example.empty());
-    EXPECT_NE(ReadFile(JWTGEN_README).find("```cpp\n" + example + "```\n"), std::string::npos)
-        << "README.md no longer shows examples/load_module.cpp as it is";
+    EXPECT_NE(ReadFile(JWTGEN_README).find("```c\n" + example + "```\n"), std::string::npos)
+        << "README.md no longer shows examples/load_module.c as it is";
 }
 
 } // namespace
