@@ -5,8 +5,8 @@
 
 #include "host/option_table.h"
 #include "host/option_values.h"
+#include "host/subcommand_arguments.h"
 #include "host/time_value.h"
-#include "host/token_input.h"
 
 namespace jwtgen_host {
 namespace {
@@ -220,31 +220,11 @@ bool ParseVerifyOptions(int argc, char** argv, int64_t now, Options* options, st
 {
     options->action = Action::Verify;
     VerifyParser parser(now, options);
-    bool operands = false;
-    for (int i = 2; i < argc; ++i) {
-        const char* argument = argv[i];
-        if (!operands && strcmp(argument, "--") == 0) {
-            operands = true;
-            continue;
-        }
-        if (!operands && LooksLikeOption(argument)) {
-            std::string option;
-            const char* value = nullptr;
-            const OptionSpec* info = TakeOption(argc, argv, &i, kScopeVerify, &option, &value, error);
-            if (info == nullptr) {
-                *error = "verify: " + *error;
-                return false;
-            }
-            if (!parser.Apply(*info, option, value, error))
-                return false;
-            if (options->action == Action::Help)
-                return true;
-            continue;
-        }
-        if (!TakeTokenArgument("verify", argument, options, error))
-            return false;
-    }
-    return parser.Finish(error);
+    const auto apply = [&parser](const OptionSpec& info, const std::string& option, const char* value,
+                                 std::string* message) { return parser.Apply(info, option, value, message); };
+    if (!WalkSubcommandArguments("verify", kScopeVerify, argc, argv, options, error, apply))
+        return false;
+    return options->action == Action::Help || parser.Finish(error);
 }
 
 } // namespace jwtgen_host
