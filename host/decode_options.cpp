@@ -8,7 +8,7 @@ bool ParseDecodeOptions(int argc, char** argv, Options* options, std::string* er
 {
     options->action = Action::Decode;
     // Help aside, decode's one option is --json.
-    const auto apply = [options](const OptionSpec& info, const std::string&, const char*, std::string*) {
+    const auto apply = [options](const OptionRow& info, const std::string&, const char*, std::string*) {
         if (info.id == OptionId::Help)
             options->action = Action::Help;
         else

@@ -17,12 +17,12 @@ constexpr int kExitOutput = 4;    // the output cannot be written, or memory ran
 // algorithm --alg does not allow or the key is not for, or a failed claim check.
 constexpr int kExitInvalid = 5;
 
-struct ExitCodeSpec {
+struct ExitCodeRow {
     int code;
     const char* meaning;  // as --help says it, lines of at most 72 columns joined by "\n"
 };
 
-constexpr ExitCodeSpec kExitCodes[] = {
+constexpr ExitCodeRow kExitCodes[] = {
     {kExitOk, "the token, its dump, the decoded token, the help or the version was\n"
               "printed; for verify, the token is valid"},
     {kExitRefused, "the module refused an operation: a key that does not fit the\n"

@@ -29,24 +29,24 @@ void AppendIndented(const char* lines, size_t column, std::string* out)
     out->push_back('\n');
 }
 
-std::string Label(const OptionSpec& spec)
+std::string Label(const OptionRow& row)
 {
     std::string label = "  ";
-    if (spec.alias != nullptr)
-        label += std::string(spec.alias) + ", ";
-    label += spec.name;
-    if (spec.value != nullptr)
-        label += std::string(" ") + spec.value;
+    if (row.alias != nullptr)
+        label += std::string(row.alias) + ", ";
+    label += row.name;
+    if (row.value != nullptr)
+        label += std::string(" ") + row.value;
     return label;
 }
 
-void AppendSection(const OptionSectionSpec& section, std::string* out)
+void AppendSection(const OptionSectionRow& section, std::string* out)
 {
     *out += "\n";
     *out += section.title;
     *out += "\n";
     size_t count = 0;
-    const OptionSpec* table = OptionTable(&count);
+    const OptionRow* table = OptionTable(&count);
     for (size_t i = 0; i < count; ++i) {
         if (table[i].section != section.section)
             continue;
@@ -84,7 +84,7 @@ std::string HelpText()
         "dump, on standard output. jwtgen decode shows a token's header and payload;\n"
         "jwtgen verify checks its signature and times first.\n";
     size_t count = 0;
-    const OptionSectionSpec* sections = OptionSections(&count);
+    const OptionSectionRow* sections = OptionSections(&count);
     for (size_t i = 0; i < count; ++i)
         AppendSection(sections[i], &out);
     out += "\n"
@@ -93,7 +93,7 @@ std::string HelpText()
         "value that begins with -. -- ends the options. Files are read up to 16 MiB.\n"
         "\n"
         "Exit status:\n";
-    for (const ExitCodeSpec& exit : kExitCodes) {
+    for (const ExitCodeRow& exit : kExitCodes) {
         out += "  " + std::to_string(exit.code);
         AppendIndented(exit.meaning, 6, &out);
     }

@@ -55,7 +55,7 @@ std::string UnknownOptionMessage(unsigned scope, const std::string& name)
     if ((scope & kScopeGenerate) != 0 && IsHeaderParameter(name))
         return "unknown option " + name + ": the module writes a fixed header, \"typ\" and \"alg\" only, so a "
             "token from jwtgen carries no \"" + name.substr(2) + "\"; see jwtgen --help";
-    const OptionSpec* meant = ClosestOption(scope, name);
+    const OptionRow* meant = ClosestOption(scope, name);
     if (meant != nullptr)
         return "unknown option " + name + "; did you mean " + meant->name + "? See jwtgen --help";
     if (scope == kScopeDecode)

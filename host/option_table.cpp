@@ -17,7 +17,7 @@ constexpr unsigned kDecode = kScopeDecode;
 constexpr unsigned kVerify = kScopeVerify;
 using S = OptionSection;
 
-const OptionSpec kOptions[] = {
+const OptionRow kOptions[] = {
     {"--alg", nullptr, OptionId::Alg, "NAME", kGenerate, S::Signing,
         "none, HS256, HS384, HS512, RS256, RS384, RS512, ES256,\n"
         "ES384 or ES512, in any case. Without --alg the token\n"
@@ -98,7 +98,7 @@ const OptionSpec kOptions[] = {
         "print nothing; the exit status tells"},
 };
 
-const OptionSectionSpec kSections[] = {
+const OptionSectionRow kSections[] = {
     {S::Signing, "Signing:",
         "The module takes its key as text, so a secret must be UTF-8 text without NUL\n"
         "bytes; binary key bytes cannot be given. Encode them as text (base64 or hex)\n"
@@ -161,54 +161,54 @@ bool StartsWith(const std::string& text, const std::string& head)
 
 } // namespace
 
-const OptionSpec* OptionTable(size_t* count)
+const OptionRow* OptionTable(size_t* count)
 {
     *count = sizeof kOptions / sizeof kOptions[0];
     return kOptions;
 }
 
-const OptionSectionSpec* OptionSections(size_t* count)
+const OptionSectionRow* OptionSections(size_t* count)
 {
     *count = sizeof kSections / sizeof kSections[0];
     return kSections;
 }
 
-const OptionSpec* FindOption(unsigned scope, const std::string& name)
+const OptionRow* FindOption(unsigned scope, const std::string& name)
 {
-    for (const OptionSpec& spec : kOptions) {
-        const bool named = name == spec.name || (spec.alias != nullptr && name == spec.alias);
-        if (named && (spec.scopes & scope) != 0)
-            return &spec;
+    for (const OptionRow& row : kOptions) {
+        const bool named = name == row.name || (row.alias != nullptr && name == row.alias);
+        if (named && (row.scopes & scope) != 0)
+            return &row;
     }
     return nullptr;
 }
 
-const OptionSpec* ClosestOption(unsigned scope, const std::string& name)
+const OptionRow* ClosestOption(unsigned scope, const std::string& name)
 {
-    const OptionSpec* longestHead = nullptr;  // a name that name begins with
-    const OptionSpec* onlyExtension = nullptr;
+    const OptionRow* longestHead = nullptr;  // a name that name begins with
+    const OptionRow* onlyExtension = nullptr;
     size_t extensions = 0;
-    const OptionSpec* nearest = nullptr;
+    const OptionRow* nearest = nullptr;
     size_t nearestDistance = 3;
-    for (const OptionSpec& spec : kOptions) {
-        if ((spec.scopes & scope) == 0)
+    for (const OptionRow& row : kOptions) {
+        if ((row.scopes & scope) == 0)
             continue;
-        const std::string option = spec.name;
+        const std::string option = row.name;
         if (SameIgnoringCase(name, option))
-            return &spec;
+            return &row;
         // Only long names: "-P" heads every "-P..." and is found as itself.
         if (option.size() > 3 && StartsWith(name, option) && isalpha(static_cast<unsigned char>(name[option.size()]))
             && (longestHead == nullptr || option.size() > strlen(longestHead->name)))
-            longestHead = &spec;
+            longestHead = &row;
         if (name.size() > 3 && StartsWith(option, name)) {
-            onlyExtension = &spec;
+            onlyExtension = &row;
             ++extensions;
         }
         // One slip in a short name, two in a long one.
         const size_t distance = EditDistance(name, option);
         const size_t slips = option.size() > 6 ? 2 : 1;
         if (option.size() > 4 && distance <= slips && distance < nearestDistance) {
-            nearest = &spec;
+            nearest = &row;
             nearestDistance = distance;
         }
     }
@@ -219,11 +219,11 @@ const OptionSpec* ClosestOption(unsigned scope, const std::string& name)
     return nearest;
 }
 
-const OptionSpec* TakeOption(int argc, char** argv, int* i, unsigned scope, std::string* option, const char** value,
+const OptionRow* TakeOption(int argc, char** argv, int* i, unsigned scope, std::string* option, const char** value,
     std::string* error)
 {
     *option = OptionName(argv[*i], value);
-    const OptionSpec* info = FindOption(scope, *option);
+    const OptionRow* info = FindOption(scope, *option);
     if (info == nullptr) {
         *error = UnknownOptionMessage(scope, *option);
         return nullptr;

@@ -16,7 +16,7 @@ enum class OptionId {
     VerifyAlg, VerifyKeyFile, ExpectIss, ExpectSub, ExpectAud, Leeway, Now, Quiet,
 };
 
-// The actions that take an option, as bits of OptionSpec::actions.
+// The actions that take an option, as bits of OptionRow::actions.
 enum OptionScope : unsigned {
     kScopeGenerate = 1u << 0,  // jwtgen [OPTION]...
     kScopeDecode = 1u << 1,    // jwtgen decode
@@ -26,7 +26,7 @@ enum OptionScope : unsigned {
 // Where --help lists an option; the sections are printed in this order.
 enum class OptionSection { Signing, RegisteredClaims, CustomClaims, Output, Decode, Verify };
 
-struct OptionSpec {
+struct OptionRow {
     const char* name;    // "--alg", "-P"
     const char* alias;   // another spelling ("-h" of --help), or nullptr
     OptionId id;
@@ -37,31 +37,31 @@ struct OptionSpec {
     const char* help;
 };
 
-struct OptionSectionSpec {
+struct OptionSectionRow {
     OptionSection section;
     const char* title;  // its heading in --help
     const char* note;   // lines printed after its options, each indented by two; or nullptr
 };
 
 // The table, in the order --help lists it.
-const OptionSpec* OptionTable(size_t* count);
-const OptionSectionSpec* OptionSections(size_t* count);
+const OptionRow* OptionTable(size_t* count);
+const OptionSectionRow* OptionSections(size_t* count);
 
 // The row of an option that scope takes, by name or alias; nullptr for none.
-const OptionSpec* FindOption(unsigned scope, const std::string& name);
+const OptionRow* FindOption(unsigned scope, const std::string& name);
 
 // The option of scope that a user who typed name most likely meant: the
 // same in another case, the one name begins with (--subject: --sub), the
 // one alone that begins with name (--key: --key-file), or one a slip or
 // two away (--secrte: --secret); nullptr when none is near.
-const OptionSpec* ClosestOption(unsigned scope, const std::string& name);
+const OptionRow* ClosestOption(unsigned scope, const std::string& name);
 
 // The option argv[*i] names, as scope takes it, with *option its name as
 // written and *value its value (after "=", or the next argument, *i moved
 // on to it) or null for a switch. Null with *error for an option scope
 // does not take, or a value missing or given to a switch; *error quotes
 // only the option's name, never a value.
-const OptionSpec* TakeOption(int argc, char** argv, int* i, unsigned scope, std::string* option, const char** value,
+const OptionRow* TakeOption(int argc, char** argv, int* i, unsigned scope, std::string* option, const char** value,
     std::string* error);
 
 } // namespace jwtgen_host

@@ -22,7 +22,7 @@ class Parser {
 public:
     Parser(int64_t now, Options* options) : m_now(now), m_options(options) {}
 
-    bool Apply(const OptionSpec& info, const std::string& option, const char* value, std::string* error);
+    bool Apply(const OptionRow& info, const std::string& option, const char* value, std::string* error);
     bool Finish(std::string* error);
 
 private:
@@ -31,7 +31,7 @@ private:
     bool Custom(OptionId id, const std::string& option, const std::string& value, std::string* error);
     bool Json(const std::string& option, const std::string& value, std::string* error);
     bool Once(bool* seen, const std::string& option, std::string* error);
-    bool Key(const OptionSpec& info, const std::string& option, const char* value, std::string* error);
+    bool Key(const OptionRow& info, const std::string& option, const char* value, std::string* error);
     bool NamesIssuedAt() const;
 
     int64_t m_now;
@@ -157,7 +157,7 @@ bool Parser::Json(const std::string& option, const std::string& value, std::stri
     return true;
 }
 
-bool Parser::Key(const OptionSpec& info, const std::string& option, const char* value, std::string* error)
+bool Parser::Key(const OptionRow& info, const std::string& option, const char* value, std::string* error)
 {
     if (m_options->keySource != KeySource::None) {
         *error = "more than one key is given; give one of --secret-env, --key-file or --secret, once";
@@ -199,7 +199,7 @@ bool Parser::Key(const OptionSpec& info, const std::string& option, const char* 
     return true;
 }
 
-bool Parser::Apply(const OptionSpec& info, const std::string& option, const char* value, std::string* error)
+bool Parser::Apply(const OptionRow& info, const std::string& option, const char* value, std::string* error)
 {
     if (info.id == OptionId::Secret || info.id == OptionId::SecretEnv || info.id == OptionId::KeyFile)
         return Key(info, option, value, error);
@@ -387,7 +387,7 @@ bool ParseOptions(int argc, char** argv, int64_t now, Options* options, std::str
         }
         std::string option;
         const char* value = nullptr;
-        const OptionSpec* info = TakeOption(argc, argv, &i, kScopeGenerate, &option, &value, error);
+        const OptionRow* info = TakeOption(argc, argv, &i, kScopeGenerate, &option, &value, error);
         if (info == nullptr || !parser.Apply(*info, option, value, error))
             return false;
         if (options->action != Action::Generate)

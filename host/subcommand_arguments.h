@@ -14,7 +14,7 @@
 
 namespace jwtgen_host {
 
-// Hands each option to apply(spec, option, value, error), which returns
+// Hands each option to apply(row, option, value, error), which returns
 // false with *error to refuse it; the walk ends early, successfully, once
 // an option has made the action Help. Operands go to TakeTokenArgument.
 // Messages begin with the subcommand's name.
@@ -32,7 +32,7 @@ bool WalkSubcommandArguments(const char* name, unsigned scope, int argc, char** 
         if (!operands && LooksLikeOption(argument)) {
             std::string option;
             const char* value = nullptr;
-            const OptionSpec* info = TakeOption(argc, argv, &i, scope, &option, &value, error);
+            const OptionRow* info = TakeOption(argc, argv, &i, scope, &option, &value, error);
             if (info == nullptr) {
                 *error = std::string(name) + ": " + *error;
                 return false;

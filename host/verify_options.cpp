@@ -15,7 +15,7 @@ class VerifyParser {
 public:
     VerifyParser(int64_t now, Options* options) : m_options(options) { m_options->expected.now = now; }
 
-    bool Apply(const OptionSpec& info, const std::string& option, const char* value, std::string* error);
+    bool Apply(const OptionRow& info, const std::string& option, const char* value, std::string* error);
     bool Finish(std::string* error);
 
 private:
@@ -144,7 +144,7 @@ bool VerifyParser::Seconds(OptionId id, const std::string& option, const std::st
     return true;
 }
 
-bool VerifyParser::Apply(const OptionSpec& info, const std::string& option, const char* value, std::string* error)
+bool VerifyParser::Apply(const OptionRow& info, const std::string& option, const char* value, std::string* error)
 {
     const std::string text = value != nullptr ? value : "";
     switch (info.id) {
@@ -220,7 +220,7 @@ bool ParseVerifyOptions(int argc, char** argv, int64_t now, Options* options, st
 {
     options->action = Action::Verify;
     VerifyParser parser(now, options);
-    const auto apply = [&parser](const OptionSpec& info, const std::string& option, const char* value,
+    const auto apply = [&parser](const OptionRow& info, const std::string& option, const char* value,
                                  std::string* message) { return parser.Apply(info, option, value, message); };
     if (!WalkSubcommandArguments("verify", kScopeVerify, argc, argv, options, error, apply))
         return false;
