@@ -12,8 +12,6 @@
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 
-#include <jwtgen/jwtgen.h>
-
 namespace jwtgen_host {
 namespace {
 
@@ -87,18 +85,6 @@ std::string CurveName(EVP_PKEY* key)
     return group;
 }
 
-const char* WantedCurve(const Algorithm& algorithm)
-{
-    switch (algorithm.code) {
-    case JWT::JWT_ALGORITHM_ES256:
-        return "P-256";
-    case JWT::JWT_ALGORITHM_ES384:
-        return "P-384";
-    default:
-        return "P-521";
-    }
-}
-
 // What the decoded key is, against what algorithm needs.
 std::string ExplainKey(const Algorithm& algorithm, EVP_PKEY* key)
 {
@@ -113,14 +99,14 @@ std::string ExplainKey(const Algorithm& algorithm, EVP_PKEY* key)
                 + "at least 2048 bits; make one with openssl genpkey -algorithm RSA -pkeyopt rsa_keygen_bits:2048";
     } else {
         if (!EVP_PKEY_is_a(key, "EC"))
-            return "the key is " + KeyOfType(type) + wants + "an EC private key on " + WantedCurve(algorithm);
+            return "the key is " + KeyOfType(type) + wants + "an EC private key on " + algorithm.curve;
         const std::string curve = CurveName(key);
         if (curve.empty())
             return "the key is an EC key whose curve is given by explicit parameters, not by name" + wants
-                + "a key on the named curve " + WantedCurve(algorithm);
-        if (curve != WantedCurve(algorithm))
+                + "a key on the named curve " + algorithm.curve;
+        if (curve != algorithm.curve)
             return "the key is " + KeyOfType(curve) + wants
-                + WantedCurve(algorithm);
+                + algorithm.curve;
     }
     return std::string("the key fits ") + algorithm.name + ", yet the module could not sign with it; "
         "report it with the command line";
