@@ -7,10 +7,11 @@
 #include <vector>
 
 #include <openssl/bio.h>
-#include <openssl/core_names.h>
 #include <openssl/err.h>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
+
+#include "host/verify_key.h"
 
 namespace jwtgen_host {
 namespace {
@@ -68,23 +69,6 @@ bool EndsWith(const std::string& text, const char* tail)
 // No passphrase is ever asked for: the command must not stop at a prompt.
 int NoPassphrase(char*, int, int, void*) { return -1; }
 
-// "P-256" and the like for the curves the algorithms name.
-std::string CurveName(EVP_PKEY* key)
-{
-    char name[80] = {0};
-    size_t length = 0;
-    if (EVP_PKEY_get_utf8_string_param(key, OSSL_PKEY_PARAM_GROUP_NAME, name, sizeof(name), &length) != 1)
-        return std::string();
-    const std::string group(name, length);
-    if (group == "prime256v1" || group == "P-256")
-        return "P-256";
-    if (group == "secp384r1" || group == "P-384")
-        return "P-384";
-    if (group == "secp521r1" || group == "P-521")
-        return "P-521";
-    return group;
-}
-
 // What the decoded key is, against what algorithm needs.
 std::string ExplainKey(const Algorithm& algorithm, EVP_PKEY* key)
 {
@@ -100,7 +84,7 @@ std::string ExplainKey(const Algorithm& algorithm, EVP_PKEY* key)
     } else {
         if (!EVP_PKEY_is_a(key, "EC"))
             return "the key is " + KeyOfType(type) + wants + "an EC private key on " + algorithm.curve;
-        const std::string curve = CurveName(key);
+        const std::string curve = CurveOf(key);
         if (curve.empty())
             return "the key is an EC key whose curve is given by explicit parameters, not by name" + wants
                 + "a key on the named curve " + algorithm.curve;

@@ -34,24 +34,6 @@ bool LabelEnds(std::string_view label, std::string_view tail)
     return label.size() >= tail.size() && label.substr(label.size() - tail.size()) == tail;
 }
 
-// The curves by the names the algorithms give them.
-std::string CurveOf(EVP_PKEY* key)
-{
-    char group[80] = {0};
-    size_t length = 0;
-    if (EVP_PKEY_get_group_name(key, group, sizeof group, &length) != 1)
-        return std::string();
-    const struct {
-        const char* group;
-        const char* curve;
-    } names[] = {{"prime256v1", "P-256"}, {"secp384r1", "P-384"}, {"secp521r1", "P-521"}};
-    for (const auto& name : names) {
-        if (strcmp(group, name.group) == 0)
-            return name.curve;
-    }
-    return std::string(group, length);
-}
-
 EVP_PKEY* DecodeKeyBlock(std::string_view block)
 {
     EVP_PKEY* key = nullptr;
@@ -75,6 +57,23 @@ EVP_PKEY* CertificateKey(std::string_view block)
 }
 
 } // namespace
+
+std::string CurveOf(EVP_PKEY* key)
+{
+    char group[80] = {0};
+    size_t length = 0;
+    if (EVP_PKEY_get_group_name(key, group, sizeof group, &length) != 1)
+        return std::string();
+    const struct {
+        const char* group;
+        const char* curve;
+    } names[] = {{"prime256v1", "P-256"}, {"secp384r1", "P-384"}, {"secp521r1", "P-521"}};
+    for (const auto& name : names) {
+        if (strcmp(group, name.group) == 0)
+            return name.curve;
+    }
+    return std::string(group, length);
+}
 
 bool ReadPublicKey(const char* text, size_t size, VerifyKey* key, std::string* error)
 {

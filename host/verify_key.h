@@ -28,6 +28,10 @@ struct VerifyKey {
     std::string curve;             // Ec: "P-256", "P-384", "P-521", or the group's own name
 };
 
+// The curve of an EC key by the name the algorithms give it ("P-256" and
+// the like), else the group's own name; empty for explicit parameters.
+std::string CurveOf(EVP_PKEY* key);
+
 // Reads the first public key, certificate or private key of the PEM text
 // text[0, size) into *key. False with *error, which never quotes the text.
 bool ReadPublicKey(const char* text, size_t size, VerifyKey* key, std::string* error);
