@@ -22,12 +22,6 @@ int Fail(int code, const std::string& message)
     return code;
 }
 
-std::string KeyOption(const Options& options)
-{
-    return options.keySource == KeySource::File ? "--key-file " + DisplayPath(options.keyFile)
-        : options.keySource == KeySource::Environment ? "--secret-env " + options.secretEnv : "--secret";
-}
-
 bool ListsKind(const Options& options, KeyKind kind)
 {
     for (const Algorithm* algorithm : options.allowed) {
@@ -78,12 +72,12 @@ bool LoadVerifyKey(const Options& options, VerifyKey* key, std::string* error)
     if (kind == KeyTextKind::Pem && options.keySource == KeySource::File && publicKeyWanted) {
         if (ReadPublicKey(text, size, key, error))
             return true;
-        *error = KeyOption(options) + ": " + *error;
+        *error = DescribeKeySource(options) + ": " + *error;
         return false;
     }
     if (kind != KeyTextKind::Secret) {
         // Never quoted: the text may be a secret after all.
-        *error = KeyOption(options) + " holds " + KeyTextKindName(kind) + ", which is never taken as an HMAC "
+        *error = DescribeKeySource(options) + " holds " + KeyTextKindName(kind) + ", which is never taken as an HMAC "
             "secret: a token MACed with a public key's text is the algorithm-confusion forgery; "
             + (kind == KeyTextKind::Pem ? "give the key with --key-file and --alg RS256, ES256 or another of its type"
                                         : "jwtgen reads keys in PEM, so convert the JWK to PEM")
@@ -92,7 +86,7 @@ bool LoadVerifyKey(const Options& options, VerifyKey* key, std::string* error)
     }
     const bool fromFile = options.keySource == KeySource::File;
     if (!CopySecret(text, size, fromFile && !options.keepNewline, key)) {
-        *error = KeyOption(options) + " holds no secret but a line end; give a file that holds the key";
+        *error = DescribeKeySource(options) + " holds no secret but a line end; give a file that holds the key";
         return false;
     }
     return true;
@@ -111,7 +105,7 @@ bool KeyServesAllowed(const Options& options, const VerifyKey& key, std::string*
             first = why;
     }
     if (key.kind == KeyKind::Secret && !ListsKind(options, KeyKind::Secret))
-        first = KeyOption(options) + " gives an HMAC secret, but --alg lists no HS algorithm; give the public key "
+        first = DescribeKeySource(options) + " gives an HMAC secret, but --alg lists no HS algorithm; give the public key "
             "with --key-file";
     *error = first + "; give the key for the algorithm, or list the algorithm that fits it";
     return false;
