@@ -2,6 +2,16 @@
 
 namespace jwtgen_host {
 
+size_t SizeWithoutLineEnd(const char* text, size_t size)
+{
+    if (size > 0 && text[size - 1] == '\n') {
+        --size;
+        if (size > 0 && text[size - 1] == '\r')
+            --size;
+    }
+    return size;
+}
+
 ReadStatus ReadKeyFile(const std::string& path, bool stripLineEnd, SecretBuffer<char>* text,
     std::string* error)
 {
@@ -20,12 +30,7 @@ ReadStatus ReadKeyFile(const std::string& path, bool stripLineEnd, SecretBuffer<
             *error += "; give --key-file a PEM private key or a UTF-8 secret";
         return status;
     }
-    size_t size = bytes.size();
-    if (stripLineEnd && size > 0 && bytes.data()[size - 1] == '\n') {
-        --size;
-        if (size > 0 && bytes.data()[size - 1] == '\r')
-            --size;
-    }
+    const size_t size = stripLineEnd ? SizeWithoutLineEnd(bytes.data(), bytes.size()) : bytes.size();
     if (size == 0) {
         *error = "key file " + DisplayPath(path) + " is empty; give a file that holds the key";
         return ReadStatus::Unreadable;

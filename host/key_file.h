@@ -10,6 +10,9 @@
 
 namespace jwtgen_host {
 
+// The size of text[0, size) less one trailing "\n" or "\r\n".
+size_t SizeWithoutLineEnd(const char* text, size_t size);
+
 // Reads the file at path ("-": standard input), which must be UTF-8 text,
 // into *text. With stripLineEnd, one trailing "\n" or "\r\n" is dropped:
 // what an editor or `echo` leaves after a secret is not meant to be part of

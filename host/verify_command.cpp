@@ -7,6 +7,7 @@
 
 #include "host/exit_codes.h"
 #include "host/file_reader.h"
+#include "host/key_file.h"
 #include "host/key_text_kind.h"
 #include "host/token_input.h"
 #include "host/token_output.h"
@@ -33,11 +34,8 @@ bool ListsKind(const Options& options, KeyKind kind)
 
 bool CopySecret(const char* bytes, size_t size, bool stripLineEnd, VerifyKey* key)
 {
-    if (stripLineEnd && size > 0 && bytes[size - 1] == '\n') {
-        --size;
-        if (size > 0 && bytes[size - 1] == '\r')
-            --size;
-    }
+    if (stripLineEnd)
+        size = SizeWithoutLineEnd(bytes, size);
     if (!key->secret.Resize(size))
         throw std::bad_alloc();
     memcpy(key->secret.data(), bytes, size);
