@@ -146,14 +146,13 @@ bool VerifyParser::Seconds(OptionId id, const std::string& option, const std::st
 
 bool VerifyParser::Apply(const OptionRow& info, const std::string& option, const char* value, std::string* error)
 {
+    // Before text is made: a secret copied into a std::string would be freed unwiped.
+    if (info.id == OptionId::Secret || info.id == OptionId::SecretEnv || info.id == OptionId::VerifyKeyFile)
+        return Key(info.id, option, value, error);
     const std::string text = value != nullptr ? value : "";
     switch (info.id) {
     case OptionId::VerifyAlg:
         return Algorithms(option, text, error);
-    case OptionId::Secret:
-    case OptionId::SecretEnv:
-    case OptionId::VerifyKeyFile:
-        return Key(info.id, option, value, error);
     case OptionId::KeepNewline:
         m_options->keepNewline = true;
         return true;
