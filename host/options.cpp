@@ -201,6 +201,7 @@ bool Parser::Key(const OptionRow& info, const std::string& option, const char* v
 
 bool Parser::Apply(const OptionRow& info, const std::string& option, const char* value, std::string* error)
 {
+    // Before text is made: a secret copied into a std::string would be freed unwiped.
     if (info.id == OptionId::Secret || info.id == OptionId::SecretEnv || info.id == OptionId::KeyFile)
         return Key(info, option, value, error);
     const std::string text = value != nullptr ? value : "";
