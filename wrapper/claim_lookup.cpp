@@ -35,11 +35,6 @@ constexpr size_t kValueFlags = JSON_SORT_KEYS | JSON_COMPACT | JSON_ENCODE_ANY;
 
 } // namespace
 
-int32_t CFoundClaim::LowBits() const
-{
-    return static_cast<int32_t>(static_cast<uint32_t>(static_cast<unsigned long long>(m_integer)));
-}
-
 int32_t CFoundClaim::Take(const json_t* value)
 {
     m_kind = KindOfValue(value);

@@ -12,6 +12,13 @@
 
 namespace JWT {
 
+// The low 32 bits of an integer claim, whatever the width it was read at:
+// what GetClaim hands out, and what decides whether an adder may replace it.
+inline int32_t LowBits(long long value)
+{
+    return static_cast<int32_t>(static_cast<uint32_t>(static_cast<unsigned long long>(value)));
+}
+
 // The kind of a claim's value: one of the eight JSON kinds.
 enum class ClaimKind { Object, Array, String, Integer, Real, True, False, Null };
 
@@ -28,7 +35,7 @@ public:
     size_t jsonLength() const { return m_json.size(); }
 
     // The low 32 bits of an Integer claim.
-    int32_t LowBits() const;
+    int32_t LowBits() const { return JWT::LowBits(m_integer); }
     // The text of a String claim, valid while the claim set is unchanged.
     const char* StringValue() const { return m_string; }
 

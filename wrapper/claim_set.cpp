@@ -39,12 +39,6 @@ int SetMember(json_t* object, const char* name, json_t* value)
                               : json_object_set_new(object, name, value);
 }
 
-// The low 32 bits of an integer, whatever the width it was read at.
-int32_t LowBits(long long value)
-{
-    return static_cast<int32_t>(static_cast<uint32_t>(static_cast<unsigned long long>(value)));
-}
-
 } // namespace
 
 // A value as one of the library's adders takes it.
