@@ -30,9 +30,6 @@ ClaimKind KindOfValue(const json_t* value)
     return ClaimKind::Null;
 }
 
-// How the token library writes a claim's value.
-constexpr size_t kValueFlags = JSON_SORT_KEYS | JSON_COMPACT | JSON_ENCODE_ANY;
-
 } // namespace
 
 int32_t CFoundClaim::Take(const json_t* value)
@@ -46,7 +43,7 @@ int32_t CFoundClaim::Take(const json_t* value)
         m_integer = json_integer_value(value);
         return JWT_OK;
     case ClaimKind::Object: {
-        char* json = json_dumps(value, kValueFlags);
+        char* json = json_dumps(value, kLibraryDumpFlags);
         m_json = COwned<char>(json, json != nullptr ? strlen(json) : 0);
         return json != nullptr ? JWT_OK : JWT_ERR_NO_MEMORY;
     }

@@ -12,6 +12,10 @@
 
 namespace JWT {
 
+// The flags with which the token library writes its claim set and each
+// value in it, as json_dumps takes them.
+constexpr size_t kLibraryDumpFlags = JSON_SORT_KEYS | JSON_COMPACT | JSON_ENCODE_ANY;
+
 // The low 32 bits of an integer claim, whatever the width it was read at:
 // what GetClaim hands out, and what decides whether an adder may replace it.
 inline int32_t LowBits(long long value)

@@ -328,8 +328,7 @@ void CClaimSet::Check() const
 #ifdef JWTGEN_CHECK_CLAIMS
     if (m_stale)
         return;
-    // As the token library writes its set.
-    const COwned<char> cache(json_dumps(m_cache, JSON_SORT_KEYS | JSON_COMPACT | JSON_ENCODE_ANY), 0);
+    const COwned<char> cache(json_dumps(m_cache, kLibraryDumpFlags), 0);
     CheckAgainstLibrary(m_token, "claim cache", cache.get(), cache.get() != nullptr ? strlen(cache.get()) : 0);
 #endif
 }
