@@ -30,15 +30,7 @@ ClaimKind KindOfValue(const json_t* value)
     return ClaimKind::Null;
 }
 
-// How the token library writes a claim's value.
-constexpr size_t kValueFlags = JSON_SORT_KEYS | JSON_COMPACT | JSON_ENCODE_ANY;
-
 } // namespace
-
-int32_t CFoundClaim::LowBits() const
-{
-    return static_cast<int32_t>(static_cast<uint32_t>(static_cast<unsigned long long>(m_integer)));
-}
 
 int32_t CFoundClaim::Take(const json_t* value)
 {
@@ -51,7 +43,7 @@ int32_t CFoundClaim::Take(const json_t* value)
         m_integer = json_integer_value(value);
         return JWT_OK;
     case ClaimKind::Object: {
-        char* json = json_dumps(value, kValueFlags);
+        char* json = json_dumps(value, kLibraryDumpFlags);
         m_json = COwned<char>(json, json != nullptr ? strlen(json) : 0);
         return json != nullptr ? JWT_OK : JWT_ERR_NO_MEMORY;
     }

@@ -12,6 +12,17 @@
 
 namespace JWT {
 
+// The flags with which the token library writes its claim set and each
+// value in it, as json_dumps takes them.
+constexpr size_t kLibraryDumpFlags = JSON_SORT_KEYS | JSON_COMPACT | JSON_ENCODE_ANY;
+
+// The low 32 bits of an integer claim, whatever the width it was read at:
+// what GetClaim hands out, and what decides whether an adder may replace it.
+inline int32_t LowBits(long long value)
+{
+    return static_cast<int32_t>(static_cast<uint32_t>(static_cast<unsigned long long>(value)));
+}
+
 // The kind of a claim's value: one of the eight JSON kinds.
 enum class ClaimKind { Object, Array, String, Integer, Real, True, False, Null };
 
@@ -28,7 +39,7 @@ public:
     size_t jsonLength() const { return m_json.size(); }
 
     // The low 32 bits of an Integer claim.
-    int32_t LowBits() const;
+    int32_t LowBits() const { return JWT::LowBits(m_integer); }
     // The text of a String claim, valid while the claim set is unchanged.
     const char* StringValue() const { return m_string; }
 

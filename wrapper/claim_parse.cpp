@@ -383,7 +383,6 @@ json_t* ParseClaims(const char* text, CParseOutcome* outcome)
     if (json_array_size(wrapped) == 2 && !feed.noMemory)
         parsed = ObjectOnly(json_incref(json_array_get(wrapped, 1)));
     json_decref(wrapped);
-    outcome->paddingFailed = feed.noMemory;
     return parsed;
 }
 

@@ -29,8 +29,7 @@ constexpr size_t kSafeToken = 15;
 size_t LongestToken(const char* text, size_t length);
 
 struct CParseOutcome {
-    size_t longestToken = 0;     // what LongestToken found
-    bool paddingFailed = false;  // a growth failed before the text was read
+    size_t longestToken = 0;  // what LongestToken found
 };
 
 // The object text holds, parsed as the token library parses claims

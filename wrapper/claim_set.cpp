@@ -39,12 +39,6 @@ int SetMember(json_t* object, const char* name, json_t* value)
                               : json_object_set_new(object, name, value);
 }
 
-// The low 32 bits of an integer, whatever the width it was read at.
-int32_t LowBits(long long value)
-{
-    return static_cast<int32_t>(static_cast<uint32_t>(static_cast<unsigned long long>(value)));
-}
-
 } // namespace
 
 // A value as one of the library's adders takes it.
@@ -334,8 +328,7 @@ void CClaimSet::Check() const
 #ifdef JWTGEN_CHECK_CLAIMS
     if (m_stale)
         return;
-    // As the token library writes its set.
-    const COwned<char> cache(json_dumps(m_cache, JSON_SORT_KEYS | JSON_COMPACT | JSON_ENCODE_ANY), 0);
+    const COwned<char> cache(json_dumps(m_cache, kLibraryDumpFlags), 0);
     CheckAgainstLibrary(m_token, "claim cache", cache.get(), cache.get() != nullptr ? strlen(cache.get()) : 0);
 #endif
 }

@@ -1,7 +1,5 @@
 // GenerateToken: the header and payload texts, and the two forms built from
 // them, the encoded token (compact JWS) and the readable dump.
-#include <stdio.h>
-#include <stdlib.h>
 #include <string.h>
 
 #include "text/host_text.h"
