@@ -13,7 +13,6 @@
 // runtime's caches made on first use are not counted; then `count`
 // generators are alive together and the figures given per generator.
 // Not a test and not timed: a figure for bench/RESULTS.md.
-#include <dlfcn.h>
 #include <errno.h>
 #include <malloc.h>
 #include <stdint.h>
@@ -26,6 +25,7 @@
 #include <jwtgen/jwtgen.h>
 
 #include "host_claims.h"
+#include "load_module.h"
 
 extern "C" {
 void* __libc_malloc(size_t size);
@@ -204,17 +204,14 @@ bool Measure(JWT::CreateJWTGeneratorFn factory, const HostClaims& t, size_t coun
 int main(int argc, char** argv)
 {
     const size_t count = argc > 1 ? strtoul(argv[1], nullptr, 10) : 100;
-    const char* path = getenv("JWTGEN_MODULE");
-    if (path == nullptr)
-        path = JWTGEN_MODULE_PATH;
-    void* handle = dlopen(path, RTLD_NOW | RTLD_LOCAL);
-    auto factory = handle != nullptr
-                       ? reinterpret_cast<JWT::CreateJWTGeneratorFn>(dlsym(handle, "CreateJWTGenerator"))
-                       : nullptr;
-    if (factory == nullptr || count == 0) {
-        fprintf(stderr, "jwtgen-bench-memory: cannot load %s\n", path);
+    if (count == 0) {
+        fprintf(stderr, "jwtgen-bench-memory: no generators to measure\n");
         return 1;
     }
+    const char* path = jwtgen_bench::ModulePath();
+    const JWT::CreateJWTGeneratorFn factory = jwtgen_bench::LoadFactory("jwtgen-bench-memory", path);
+    if (factory == nullptr)
+        return 1;
     const HostClaims texts;
     Key();
     Live after[kStepCount + 1];

@@ -24,7 +24,6 @@
 //   parts/...           pieces of module/HS256 and floor/HS256, to show
 //                       where their difference lies, and of
 //                       module-fresh/HS256
-#include <dlfcn.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -43,6 +42,7 @@
 #include "bench_keys.h"
 #include "floor_token.h"
 #include "host_claims.h"
+#include "load_module.h"
 #include "peers.h"
 #include "token_check.h"
 
@@ -59,20 +59,10 @@ using JWT::JWT_OK;
 JWT::CreateJWTGeneratorFn Factory()
 {
     static const JWT::CreateJWTGeneratorFn factory = [] {
-        const char* path = getenv("JWTGEN_MODULE");
-        if (path == nullptr)
-            path = JWTGEN_MODULE_PATH;
-        void* handle = dlopen(path, RTLD_NOW | RTLD_LOCAL);
-        if (handle == nullptr) {
-            fprintf(stderr, "jwtgen-bench: cannot load %s: %s\n", path, dlerror());
+        const JWT::CreateJWTGeneratorFn loaded = LoadFactory("jwtgen-bench", ModulePath());
+        if (loaded == nullptr)
             abort();
-        }
-        void* symbol = dlsym(handle, "CreateJWTGenerator");
-        if (symbol == nullptr) {
-            fprintf(stderr, "jwtgen-bench: %s has no CreateJWTGenerator\n", path);
-            abort();
-        }
-        return reinterpret_cast<JWT::CreateJWTGeneratorFn>(symbol);
+        return loaded;
     }();
     return factory;
 }

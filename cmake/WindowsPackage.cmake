@@ -9,11 +9,11 @@
 #
 # Two builds of one commit give the same bytes: the time of every entry, of
 # the bill of materials and of the stripped programs' headers is the
-# commit's (SOURCE_DATE_EPOCH when set; cmake/release/SourceDate.cmake and
-# sbom.py ask git at packing time), the linked programs carry no time
-# stamp, paths of the build machine are mapped
-# out of the objects (CMakeLists.txt), and the archive is rewritten with its
-# entries sorted (cmake/release/normalise_zip.py).
+# commit's (SOURCE_DATE_EPOCH when set; cmake/release/PackageEnvironment.cmake
+# and sbom.py ask git at packing time), the linked programs carry no time
+# stamp, paths of the build machine are mapped out of the objects
+# (CMakeLists.txt), and the archive is rewritten with its entries sorted
+# (cmake/release/normalise_zip.py).
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 
 set(JWTGEN_LICENSES_DIR "${JWTGEN_DEPS_PREFIX}/share/licenses" CACHE PATH

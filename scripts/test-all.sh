@@ -141,18 +141,17 @@ for test in json.load(sys.stdin)["tests"]:
     fi
 }
 
-# The libFuzzer target for a bounded time, from the seed corpus in the
-# repository; new inputs go to build/fuzz/corpus, findings to
+# run_fuzz_target NAME LABEL FAILURE_PATTERN SECONDS [SEED_DIR [CORPUS]]:
+# one libFuzzer target for a bounded time, from its seeds in the repository;
+# new inputs go to CORPUS (build/fuzz/NAME-corpus unless given), findings to
 # build/fuzz/findings.
-# run_fuzz_target NAME LABEL FAILURE_PATTERN SECONDS [SEED_DIR]: one of the
-# smaller fuzz targets, its corpus growing in build/fuzz/NAME-corpus.
 run_fuzz_target() {
     local name=$1 label=$2 pattern=$3 seconds=$4 seeds=${5:-}
-    local log="$logs/fuzz-$name.log" corpus="build/fuzz/$name-corpus"
+    local log="$logs/fuzz-$name.log" corpus=${6:-build/fuzz/$name-corpus}
     mkdir -p "$corpus"
     if build/fuzz/tests/fuzz/"$name" -max_total_time="$seconds" -timeout=30 -rss_limit_mb=3072 \
         -print_final_stats=1 -artifact_prefix=build/fuzz/findings/ "$corpus" $seeds >"$log" 2>&1; then
-        grep -E '^stat::(number_of_executed_units|average_exec_per_sec)' "$log"
+        grep -E '^stat::(number_of_executed_units|average_exec_per_sec|new_units_added)' "$log"
         pass "fuzz: $label"
     else
         grep -E "$pattern|ERROR|SUMMARY|Test unit written" -A2 "$log" | head -30
@@ -168,16 +167,8 @@ run_fuzz() {
         grep -E 'error|Error' "$log" | head -20
         return
     fi
-    mkdir -p build/fuzz/corpus build/fuzz/findings
-    if build/fuzz/tests/fuzz/generator_fuzzer -max_total_time="$fuzz_seconds" -timeout=30 -rss_limit_mb=3072 \
-        -print_final_stats=1 -artifact_prefix=build/fuzz/findings/ \
-        build/fuzz/corpus tests/fuzz/corpus >>"$log" 2>&1; then
-        grep -E '^stat::(number_of_executed_units|average_exec_per_sec|new_units_added)' "$log"
-        pass "fuzz"
-    else
-        grep -E 'invariant broken|ERROR|SUMMARY|Test unit written' -A2 "$log" | head -30
-        fail "fuzz (see $log)"
-    fi
+    mkdir -p build/fuzz/findings
+    run_fuzz_target generator_fuzzer generator "invariant broken" "$fuzz_seconds" tests/fuzz/corpus build/fuzz/corpus
 
     # The others share half that time again: the payload writer against
     # json_dumps, and the command's decode and verify on untrusted tokens.
