@@ -60,7 +60,7 @@ std::string DeadTokenProblem(const std::string& output, bool dump, int64_t now)
     std::string text;
     if (!PayloadText(output, dump, &text))
         return std::string();
-    std::unique_ptr<json_t, DropJson> payload(json_loadb(text.data(), text.size(), 0, nullptr));
+    std::unique_ptr<json_t, DropJson> payload(json_loadb(text.data(), text.size(), JSON_ALLOW_NUL, nullptr));
     int64_t expires = 0;
     if (!payload || !TimeClaim(payload.get(), "exp", &expires))
         return std::string();

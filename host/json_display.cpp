@@ -85,7 +85,7 @@ bool Printer::String(std::string* shown)
     if (m_at >= m_size)
         return false;
     ++m_at;
-    JsonValue value(json_loadb(m_text + start, m_at - start, JSON_DECODE_ANY, nullptr));
+    JsonValue value(json_loadb(m_text + start, m_at - start, JSON_DECODE_ANY | JSON_ALLOW_NUL, nullptr));
     if (!value || !json_is_string(value.get()))
         return false;
     *shown = DumpJson(value.get(), 0);

@@ -1,5 +1,6 @@
 #include "host/token_decoder.h"
 
+#include <stdio.h>
 #include <string.h>
 
 #include <new>
@@ -37,18 +38,38 @@ std::vector<std::string> Split(const std::string& text, const char* separators, 
     }
 }
 
-// Jansson reads integers as 64 bits: a token with a longer one is read
-// again with every number a real, which is all that a time or a check
-// needs of it; what is shown keeps the number as written. Duplicate
-// members are read too (the last one counts, as most readers take it) and
-// warned of when shown.
+} // namespace
+
 json_t* LoadJson(const std::string& bytes, json_error_t* problem)
 {
-    json_t* value = json_loadb(bytes.data(), bytes.size(), JSON_DECODE_ANY, problem);
+    // No JSON text holds a NUL byte, yet Jansson's reader passes over one
+    // that follows a number ("[2\0]" reads as [2]); what is shown of a part
+    // must be what was read, so such a text is not JSON here.
+    const char* nul = static_cast<const char*>(memchr(bytes.data(), '\0', bytes.size()));
+    if (nul != nullptr) {
+        *problem = json_error_t{};
+        problem->position = static_cast<int>(nul - bytes.data());
+        problem->line = 1;
+        const char* lineStart = bytes.data();
+        for (const char* c = bytes.data(); c < nul; ++c) {
+            if (*c == '\n') {
+                ++problem->line;
+                lineStart = c + 1;
+            }
+        }
+        problem->column = static_cast<int>(nul - lineStart) + 1;
+        snprintf(problem->text, sizeof problem->text, "a NUL byte, which no JSON text holds");
+        return nullptr;
+    }
+    // "\u0000" inside a string is JSON, and other signers write it.
+    const size_t flags = JSON_DECODE_ANY | JSON_ALLOW_NUL;
+    json_t* value = json_loadb(bytes.data(), bytes.size(), flags, problem);
     if (value == nullptr && json_error_code(problem) == json_error_numeric_overflow)
-        value = json_loadb(bytes.data(), bytes.size(), JSON_DECODE_ANY | JSON_DECODE_INT_AS_REAL, problem);
+        value = json_loadb(bytes.data(), bytes.size(), flags | JSON_DECODE_INT_AS_REAL, problem);
     return value;
 }
+
+namespace {
 
 // One part as JSON. A payload that is not JSON (a signed document of any
 // other kind) is kept as its text, or as its base64url when it is not text.
@@ -83,7 +104,9 @@ bool ParsePart(const std::string& encoded, const char* name, bool isHeader, Pars
                 + std::to_string(problem.column) + ": " + problem.text;
         return false;
     }
-    JsonValue text(json_string(JWT::Utf::IsWellFormedUtf8(bytes.data(), bytes.size()) ? bytes.c_str() : encoded.c_str()));
+    // By length: a NUL inside the text is shown, not taken for its end.
+    const std::string& shownText = JWT::Utf::IsWellFormedUtf8(bytes.data(), bytes.size()) ? bytes : encoded;
+    JsonValue text(json_stringn(shownText.data(), shownText.size()));
     if (!text)
         throw std::bad_alloc();
     *shown = JsonDisplay();

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <jansson.h>
+
 #include "host/json_display.h"
 
 namespace jwtgen_host {
@@ -22,6 +24,12 @@ struct ParsedToken {
     JsonDisplay headerShown;
     JsonDisplay payloadShown;  // for a payload that is not JSON: its text, or its base64url, as a string
 };
+
+// A part's bytes as the command reads JSON: integers beyond 64 bits read
+// again as reals, duplicate members taken (the last one counts), "\u0000"
+// taken inside strings, and a text holding a raw NUL byte refused with
+// *problem. A new reference, or null.
+json_t* LoadJson(const std::string& bytes, json_error_t* problem);
 
 // Takes token (surrounding white space ignored) apart. False with *error,
 // which begins with "command: " and never quotes the token, for what is

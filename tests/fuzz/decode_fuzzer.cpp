@@ -32,14 +32,10 @@ void Fail(const char* what, const std::string& input)
     abort();
 }
 
-// As the decoder reads JSON: integers beyond 64 bits as reals.
 json_t* Load(const std::string& text)
 {
     json_error_t error;
-    json_t* value = json_loadb(text.data(), text.size(), JSON_DECODE_ANY, &error);
-    if (value == nullptr && json_error_code(&error) == json_error_numeric_overflow)
-        value = json_loadb(text.data(), text.size(), JSON_DECODE_ANY | JSON_DECODE_INT_AS_REAL, &error);
-    return value;
+    return jwtgen_host::LoadJson(text, &error);
 }
 
 void CheckDisplay(const std::string& text)

@@ -985,6 +985,9 @@ TEST(JwtgenDecode, AnyCompactTokenFromAFileOrStandardInput)
         // A signed document that is not JSON.
         {ForeignToken(R"({"alg":"HS256"})", "plain text", "sig"),
             "{\"header\": {\"alg\": \"HS256\"}, \"payload\": \"plain text\"}"},
+        // Text holding a NUL byte, shown whole.
+        {ForeignToken(R"({"alg":"HS256"})", std::string("plain\0text", 10), "sig"),
+            "{\"header\": {\"alg\": \"HS256\"}, \"payload\": \"plain\\u0000text\"}"},
         // Unsigned, with white space around it as a file leaves it.
         {"\n " + ForeignToken(R"({"alg":"none"})", "{}", "") + "\r\n",
             "{\"header\": {\"alg\": \"none\"}, \"payload\": {}}"},

@@ -454,6 +454,14 @@ TEST(JwtgenVerify, TimesAndExpectedClaims)
     const CommandResult text = Verify({"--alg", "none", "--sub", "a", Unsigned(R"({"alg":"none"})", "plain")});
     EXPECT_EQ(text.exitCode, 5);
     EXPECT_NE(text.err.find("the payload is not a JSON object of claims"), std::string::npos) << text.err;
+    // A claim is compared whole: what follows a "\u0000" counts.
+    const std::string nul = Unsigned(R"({"alg":"none"})", R"({"sub":"a\u0000b"})");
+    const CommandResult cut = Verify({"--alg", "none", "--sub", "a", nul});
+    EXPECT_EQ(cut.exitCode, 5);
+    EXPECT_NE(cut.err.find("\"sub\" does not hold"), std::string::npos) << cut.err;
+    const CommandResult whole = Verify({"--alg", "none", nul});
+    EXPECT_EQ(whole.exitCode, 0) << whole.err;
+    EXPECT_NE(whole.out.find(R"("sub": "a\u0000b")"), std::string::npos) << whole.out;
     const CommandResult notNumber = Verify({"--alg", "none", Unsigned(R"({"alg":"none"})", R"({"exp":"soon"})")});
     EXPECT_EQ(notNumber.exitCode, 5);
     EXPECT_NE(notNumber.err.find("\"exp\" is not a number"), std::string::npos) << notNumber.err;
