@@ -3,6 +3,8 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <new>
 
 #include "host/base64url.h"
@@ -45,18 +47,14 @@ json_t* LoadJson(const std::string& bytes, json_error_t* problem)
     // No JSON text holds a NUL byte, yet Jansson's reader passes over one
     // that follows a number ("[2\0]" reads as [2]); what is shown of a part
     // must be what was read, so such a text is not JSON here.
-    const char* nul = static_cast<const char*>(memchr(bytes.data(), '\0', bytes.size()));
-    if (nul != nullptr) {
+    const size_t nul = bytes.find('\0');
+    if (nul != std::string::npos) {
+        const size_t lineEnd = bytes.rfind('\n', nul);
+        const size_t lineStart = lineEnd == std::string::npos ? 0 : lineEnd + 1;
         *problem = json_error_t{};
-        problem->position = static_cast<int>(nul - bytes.data());
-        problem->line = 1;
-        const char* lineStart = bytes.data();
-        for (const char* c = bytes.data(); c < nul; ++c) {
-            if (*c == '\n') {
-                ++problem->line;
-                lineStart = c + 1;
-            }
-        }
+        problem->position = static_cast<int>(nul);
+        const auto lines = std::count(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(lineStart), '\n');
+        problem->line = 1 + static_cast<int>(lines);
         problem->column = static_cast<int>(nul - lineStart) + 1;
         snprintf(problem->text, sizeof problem->text, "a NUL byte, which no JSON text holds");
         return nullptr;
