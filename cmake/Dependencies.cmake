@@ -1,9 +1,45 @@
-# libjwt and Jansson through pkg-config, OpenSSL 3 through CMake's own module.
-# Windows builds have no pkg-config: there the three are found in the
-# dependency prefix (vcpkg's under MSVC, the one scripts/build-deps.sh makes
-# under MinGW), Jansson as its CMake package and libjwt by its header and
-# library, under the same target names as the pkg-config ones.
-if(WIN32)
+# OpenSSL 3 through CMake's own module; libjwt and Jansson under the target
+# names PkgConfig::LIBJWT and PkgConfig::JANSSON, wherever they come from:
+# - Linux: the static libraries of scripts/build-deps.sh's prefix
+#   (DependencyPrefix.cmake), or with JWTGEN_SYSTEM_DEPS the system's
+#   through pkg-config;
+# - Windows, which has no pkg-config: the dependency prefix (vcpkg's under
+#   MSVC, the one scripts/build-deps.sh makes under MinGW), Jansson as its
+#   CMake package and libjwt by its header and library.
+if(JWTGEN_SYSTEM_DEPS)
+    find_package(PkgConfig REQUIRED)
+    pkg_check_modules(LIBJWT REQUIRED IMPORTED_TARGET libjwt)
+    pkg_check_modules(JANSSON REQUIRED IMPORTED_TARGET jansson)
+    find_package(OpenSSL 3.0 REQUIRED COMPONENTS Crypto)
+elseif(NOT WIN32)
+    find_package(OpenSSL 3.0 REQUIRED COMPONENTS Crypto)
+    # The prefix's own layout. A target whose JWTGEN_REACHABLE_LIBRARIES
+    # property is on (the tests' twin of the module, module/CMakeLists.txt)
+    # links the shared copies in lib/visible/, whose symbols stay reachable;
+    # every other links the static ones, whose symbols are hidden.
+    set(jwtgen_lib "${JWTGEN_DEPS_PREFIX_REAL}/lib")
+    foreach(file IN ITEMS libjansson.a libjwt.a libb64.a visible/libjansson.so visible/libjwt.so)
+        if(NOT EXISTS "${jwtgen_lib}/${file}")
+            message(FATAL_ERROR "${JWTGEN_DEPS_PREFIX_REAL} has no lib/${file}: made by an older "
+                                "scripts/build-deps.sh; run it again for ${JWTGEN_DEPS_TARGET}")
+        endif()
+    endforeach()
+    set(jwtgen_reach "$<BOOL:$<TARGET_PROPERTY:JWTGEN_REACHABLE_LIBRARIES>>")
+    set(jwtgen_hide "$<NOT:${jwtgen_reach}>")
+    add_library(PkgConfig::JANSSON INTERFACE IMPORTED)
+    set_target_properties(PkgConfig::JANSSON PROPERTIES
+        INTERFACE_INCLUDE_DIRECTORIES "${JWTGEN_DEPS_PREFIX_REAL}/include"
+        INTERFACE_LINK_LIBRARIES
+            "$<${jwtgen_hide}:${jwtgen_lib}/libjansson.a>;$<${jwtgen_reach}:${jwtgen_lib}/visible/libjansson.so>")
+    add_library(PkgConfig::LIBJWT INTERFACE IMPORTED)
+    set_target_properties(PkgConfig::LIBJWT PROPERTIES
+        INTERFACE_INCLUDE_DIRECTORIES "${JWTGEN_DEPS_PREFIX_REAL}/include"
+        INTERFACE_LINK_LIBRARIES
+            "$<${jwtgen_hide}:${jwtgen_lib}/libjwt.a>;$<${jwtgen_hide}:${jwtgen_lib}/libb64.a>;$<${jwtgen_reach}:${jwtgen_lib}/visible/libjwt.so>;PkgConfig::JANSSON;OpenSSL::Crypto")
+    # For the release the build names (the top CMakeLists.txt).
+    set(JWTGEN_LIBJWT_LIBRARY "${JWTGEN_DEPS_PREFIX_REAL}/lib/libjwt.a")
+    set(JWTGEN_JANSSON_HEADER "${JWTGEN_DEPS_PREFIX_REAL}/include/jansson.h")
+else()
     if(MINGW)
         # The prefix holds static libraries only, and the DLL carries them.
         set(OPENSSL_USE_STATIC_LIBS ON)
@@ -40,11 +76,6 @@ if(WIN32)
         # certificate store that CMake's module already names.
         target_link_libraries(OpenSSL::Crypto INTERFACE advapi32 user32 bcrypt)
     endif()
-else()
-    find_package(PkgConfig REQUIRED)
-    pkg_check_modules(LIBJWT REQUIRED IMPORTED_TARGET libjwt)
-    pkg_check_modules(JANSSON REQUIRED IMPORTED_TARGET jansson)
-    find_package(OpenSSL 3.0 REQUIRED COMPONENTS Crypto)
 endif()
 
 # OpenSSL 3: refuse every call that is deprecated there.

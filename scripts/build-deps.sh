@@ -1,10 +1,26 @@
 #!/usr/bin/env bash
-# Builds OpenSSL, Jansson and libjwt from Debian 13's source packages into a
-# prefix outside the clone, once per machine:
+# Builds Jansson and libjwt (with libb64, which Debian's libjwt encodes
+# base64 with) from Debian 13's source packages, and OpenSSL where a target
+# needs its own, into a prefix outside the clone, once per machine:
 #
-#   build-deps.sh linux-x86_64   shared libraries with a run path into the
-#                                prefix, so nothing of the system's is loaded
-#   build-deps.sh mingw-i686     static libraries for the 32-bit Windows DLL
+#   build-deps.sh linux-x86_64          static, position-independent
+#   build-deps.sh linux-i386            Jansson, libb64 and libjwt, their
+#                                       symbols hidden, against the system's
+#                                       OpenSSL 3 headers (libssl-dev; for
+#                                       i386, libssl-dev:i386 and -m32): the
+#                                       module links them in and keeps the
+#                                       system's shared libcrypto
+#   build-deps.sh linux-x86_64-openssl  the same, and Debian 13's OpenSSL as
+#                                       shared libraries with a run path into
+#                                       the prefix, so nothing of the
+#                                       system's is loaded
+#   build-deps.sh mingw-i686            all four static, for the 32-bit
+#                                       Windows DLL
+#
+# The Linux targets also put a second copy of the three static libraries,
+# built with their symbols visible, in lib/visible/: only the tests' twin of
+# the module links those, so that a test can reach the library's own
+# functions.
 #
 # The last line on stdout is the prefix (include/, lib/, lib/pkgconfig/,
 # share/licenses/). It is reached through the stable link
@@ -29,30 +45,51 @@
 #                        complete prefix exists
 set -euo pipefail
 
+targets="linux-x86_64 | linux-i386 | linux-x86_64-openssl | mingw-i686"
 usage() {
-    echo "usage: $0 linux-x86_64|mingw-i686" >&2
+    echo "usage: $0 ${targets// /}" >&2
     exit 2
+}
+
+# What a target is, in one place: its compiler and archiver (a triple for a
+# cross build), the flags of every object, the multiarch directory of the
+# system libraries it builds against, and what the prefix holds of OpenSSL:
+#   none    nothing: the system's libcrypto (shared) and its headers serve
+#   shared  Debian 13's, shared, with a run path into the prefix
+#   static  Debian 13's, static, for a module that carries it inside
+# A new target is one more entry here and, for a new system, a toolchain in
+# write_cmake_toolchain.
+triple="" cc="" ar="" arch_flags="" multiarch="" openssl=""
+describe_target() {
+    case "$1" in
+        linux-x86_64) cc=${CC:-cc} ar=ar openssl=none ;;
+        linux-x86_64-openssl) cc=${CC:-cc} ar=ar openssl=shared ;;
+        linux-i386) cc=gcc ar=ar arch_flags=-m32 multiarch=i386-linux-gnu openssl=none ;;
+        mingw-i686) triple=i686-w64-mingw32 cc=$triple-gcc-posix ar=$triple-ar openssl=static ;;
+        *) return 1 ;;
+    esac
 }
 
 [ $# -eq 1 ] || usage
 target=$1
-case "$target" in
-    linux-x86_64 | mingw-i686) ;;
-    *) usage ;;
-esac
+describe_target "$target" || usage
+
+# The targets whose module is a Windows DLL: they build with the same
+# flags as before the Linux targets came, and carry no visible copy.
+windows_target() { [ -n "$triple" ]; }
 
 script_path=$(readlink -f "$0")
 # Fixes of our own, applied after Debian's: patches/<package>/*.patch.
 own_patch_dir=$(dirname "$script_path")/patches
 cache=${JWTGEN_DEPS_CACHE:-$HOME/.cache/jwtgen-deps}
 jobs=${JWTGEN_DEPS_JOBS:-$(($(nproc) < 6 ? $(nproc) : 6))}
-mingw_triple=i686-w64-mingw32
 
 # Wanted upstream versions: the first listed version whose upstream part
 # starts with this is tried first.
 # Debian's libjwt takes its base64 code from libb64.
 declare -A wanted=([openssl]=3.5. [jansson]=2. [libb64]=1. [libjwt]=1.17.)
-packages=(openssl jansson libb64 libjwt)
+packages=(jansson libb64 libjwt)
+[ "$openssl" = none ] || packages=(openssl "${packages[@]}")
 
 log() { echo "build-deps: $*" >&2; }
 die() {
@@ -60,16 +97,7 @@ die() {
     exit 1
 }
 
-compiler_of_target() {
-    case "$target" in
-        linux-x86_64) echo "${CC:-cc}" ;;
-        mingw-i686) echo "$mingw_triple-gcc-posix" ;;
-    esac
-}
-
 toolchain_id() {
-    local cc
-    cc=$(compiler_of_target)
     command -v "$cc" >/dev/null || die "compiler $cc not found (scripts/install-deps.sh installs it)"
     { "$cc" --version | head -n1; cmake --version | head -n1; } 2>&1
 }
@@ -88,6 +116,35 @@ reusable_link() {
     local link=$cache/$target
     [ -L "$link" ] && complete_prefix "$link" &&
         grep -qx "recipe $(recipe_id)" "$link/share/jwtgen-deps/manifest"
+}
+
+# What the build runs, each with the Debian package that brings it; stops
+# with one list of what is missing, so a caller (CMake's configure among
+# them) can say what to install.
+require_tools() {
+    local missing=() tool package
+    local -a needs=(
+        "dpkg-source dpkg-dev" "patch patch" "make make" "cmake cmake" "pkg-config pkg-config"
+        "xz xz-utils" "gzip gzip" "tar tar" "flock util-linux" "perl perl" "$ar binutils${triple:+-mingw-w64-i686}"
+    )
+    [ -n "${JWTGEN_DEPS_SOURCES:-}" ] || needs+=("apt-get apt")
+    for tool in "${needs[@]}"; do
+        package=${tool#* }
+        command -v "${tool%% *}" >/dev/null 2>&1 || missing+=("$package")
+    done
+    command -v "$cc" >/dev/null 2>&1 ||
+        missing+=("$(windows_target && echo g++-mingw-w64-i686 || echo build-essential)")
+    # shellcheck disable=SC2086 # the target's flags are words
+    if [ "$openssl" = none ] && command -v "$cc" >/dev/null 2>&1 &&
+        ! echo '#include <openssl/evp.h>' | "$cc" $arch_flags -x c -E - >/dev/null 2>&1; then
+        missing+=("libssl-dev${multiarch:+:i386}")
+    fi
+    if [ "$target" = linux-i386 ] && ! echo 'int main(void){return 0;}' |
+        "$cc" -m32 -x c - -o /dev/null >/dev/null 2>&1; then
+        missing+=(gcc-multilib)
+    fi
+    [ ${#missing[@]} -eq 0 ] ||
+        die "missing for $target: apt-get install ${missing[*]} (scripts/install-deps.sh installs them)"
 }
 
 # --- Fetching -------------------------------------------------------------
@@ -347,12 +404,12 @@ build_openssl() {
         "-ffile-prefix-map=$src=openssl")
     (
         cd "$src"
-        case "$target" in
-            linux-x86_64)
+        case "$openssl" in
+            shared)
                 ./Configure linux-x86_64 shared "${common[@]}" \
                     "-Wl,-rpath,$prefix/lib" -Wl,--enable-new-dtags
                 ;;
-            mingw-i686)
+            static)
                 # Debian's pic.patch rewrites the 32-bit x86 assembly for
                 # ELF's global offset table only; COFF cannot hold those
                 # relocations. Debian builds no Windows target: take back
@@ -365,7 +422,7 @@ build_openssl() {
                 # Certificate Transparency (unused here) keeps its log list
                 # path outside those: no-ct leaves it out with it.
                 CC=gcc-posix CXX=g++-posix ./Configure mingw no-shared \
-                    "--cross-compile-prefix=$mingw_triple-" \
+                    "--cross-compile-prefix=$triple-" \
                     no-engine no-legacy no-module no-ct -DOSSL_WINCTX=jwtgen "${common[@]}"
                 ;;
         esac
@@ -380,69 +437,97 @@ build_openssl() {
 # Writes a toolchain file for the libraries' own CMake builds.
 write_cmake_toolchain() {
     local file=$1 prefix=$2 stage=$3
-    case "$target" in
-        linux-x86_64)
-            cat >"$file" <<EOF
-set(CMAKE_PREFIX_PATH "$stage$prefix")
-set(CMAKE_INSTALL_RPATH "$prefix/lib")
-set(CMAKE_BUILD_WITH_INSTALL_RPATH ON)
-set(CMAKE_SHARED_LINKER_FLAGS_INIT "-Wl,--enable-new-dtags")
-EOF
-            ;;
-        mingw-i686)
-            cat >"$file" <<EOF
+    if windows_target; then
+        cat >"$file" <<TOOLCHAIN
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86)
-set(CMAKE_C_COMPILER $mingw_triple-gcc-posix)
-set(CMAKE_CXX_COMPILER $mingw_triple-g++-posix)
-set(CMAKE_RC_COMPILER $mingw_triple-windres)
-set(CMAKE_FIND_ROOT_PATH "$stage$prefix" /usr/$mingw_triple)
+set(CMAKE_C_COMPILER $triple-gcc-posix)
+set(CMAKE_CXX_COMPILER $triple-g++-posix)
+set(CMAKE_RC_COMPILER $triple-windres)
+set(CMAKE_FIND_ROOT_PATH "$stage$prefix" /usr/$triple)
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-EOF
-            ;;
-    esac
+TOOLCHAIN
+        return
+    fi
+    local rpath=$prefix/lib/visible
+    [ "$openssl" != shared ] || rpath="$rpath;$prefix/lib"
+    {
+        echo "set(CMAKE_C_COMPILER $cc)"
+        echo "set(CMAKE_PREFIX_PATH \"$stage$prefix\")"
+        # The visible copies find each other, and the prefix's libcrypto.
+        echo "set(CMAKE_INSTALL_RPATH \"$rpath\")"
+        echo "set(CMAKE_BUILD_WITH_INSTALL_RPATH ON)"
+        # -m32 against the :i386 packages multiarch installs beside the
+        # amd64 ones (OpenSSL's libcrypto and its configuration header).
+        if [ -n "$multiarch" ]; then
+            echo "set(CMAKE_SYSTEM_NAME Linux)"
+            echo "set(CMAKE_SYSTEM_PROCESSOR i686)"
+            echo "set(CMAKE_LIBRARY_ARCHITECTURE $multiarch)"
+            echo "set(CMAKE_EXE_LINKER_FLAGS_INIT $arch_flags)"
+        fi
+    } >"$file"
 }
 
+# The kinds of library build:
+#   static   mingw-i686's, with exactly the flags it had before the Linux
+#            targets came
+#   hidden   a Linux target's: static, position-independent (they go into
+#            a shared module), their symbols hidden, so a module that links
+#            them exports none of them and binds its calls to them inside
+#            itself
+#   visible  the tests' copies (lib/visible/): shared, symbols visible
+library_cflags() {
+    local src=$1 include=$2 kind=$3 flags
+    flags="-ffile-prefix-map=$src=$(basename "$src") -I$include"
+    case "$kind" in
+        hidden) flags="$flags -fPIC${arch_flags:+ $arch_flags} -fvisibility=hidden" ;;
+        visible) flags="$flags -fPIC${arch_flags:+ $arch_flags}" ;;
+    esac
+    echo "$flags"
+}
+
+# cmake_build SRC BUILD TOOLCHAIN INCLUDE INSTALL_ROOT PREFIX KIND ARGS...
 cmake_build() {
-    local src=$1 build=$2 toolchain=$3 stage=$4 prefix=$5
-    shift 5
-    local shared=OFF
-    [ "$target" = mingw-i686 ] || shared=ON
+    local src=$1 build=$2 toolchain=$3 include=$4 root=$5 prefix=$6 kind=$7 shared=OFF
+    shift 7
+    [ "$kind" != visible ] || shared=ON
     cmake -S "$src" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
         -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
-        -DCMAKE_C_FLAGS="-ffile-prefix-map=$src=$(basename "$src") -I$stage$prefix/include" \
+        -DCMAKE_C_FLAGS="$(library_cflags "$src" "$include" "$kind")" \
         -DBUILD_SHARED_LIBS=$shared "$@" >&2
     cmake --build "$build" --parallel "$jobs" >&2
-    DESTDIR=$stage cmake --install "$build" >&2
+    DESTDIR=$root cmake --install "$build" >&2
 }
 
+# build_jansson SRC PREFIX STAGE TOOLCHAIN WORK ROOT KIND: installs under
+# ROOT (the stage, or the visible copies' own root), its licence too.
 build_jansson() {
-    local src=$1 prefix=$2 stage=$3 toolchain=$4 work=$5
-    local shared=OFF
-    [ "$target" = mingw-i686 ] || shared=ON
-    cmake_build "$src" "$work/build-jansson" "$toolchain" "$stage" "$prefix" \
+    local src=$1 prefix=$2 stage=$3 toolchain=$4 work=$5 root=$6 kind=$7 shared=OFF
+    [ "$kind" != visible ] || shared=ON
+    cmake_build "$src" "$work/build-jansson-$kind" "$toolchain" "$stage$prefix/include" \
+        "$root" "$prefix" "$kind" \
         -DJANSSON_BUILD_SHARED_LIBS=$shared -DJANSSON_EXAMPLES=OFF \
         -DJANSSON_BUILD_DOCS=OFF -DJANSSON_WITHOUT_TESTS=ON
-    mkdir -p "$stage$prefix/share/licenses/jansson"
-    cp "$src/LICENSE" "$stage$prefix/share/licenses/jansson/"
-    [ ! -f "$src/debian/copyright" ] || cp "$src/debian/copyright" "$stage$prefix/share/licenses/jansson/"
+    mkdir -p "$root$prefix/share/licenses/jansson"
+    cp "$src/LICENSE" "$root$prefix/share/licenses/jansson/"
+    [ ! -f "$src/debian/copyright" ] || cp "$src/debian/copyright" "$root$prefix/share/licenses/jansson/"
 }
 
-# libb64 has no build system worth the name: two C files.
+# libb64 has no build system worth the name: two C files. A static library
+# in every kind: the visible libjwt carries it inside.
 build_libb64() {
-    local src=$1 prefix=$2 stage=$3 cc ar
-    case "$target" in
-        linux-x86_64) cc=${CC:-cc} ar=ar ;;
-        mingw-i686) cc=$mingw_triple-gcc-posix ar=$mingw_triple-ar ;;
-    esac
+    local src=$1 prefix=$2 stage=$3 kind=$4 visibility=""
+    [ "$kind" != hidden ] || visibility=-fvisibility=hidden
     (
         cd "$src"
         local f
         for f in cencode cdecode; do
-            "$cc" -O2 -fPIC "-ffile-prefix-map=$src=libb64" -Iinclude -c "src/$f.c" -o "src/$f.o"
+            # shellcheck disable=SC2086 # the target's flags are words
+            "$cc" -O2 -fPIC $arch_flags $visibility "-ffile-prefix-map=$src=libb64" -Iinclude \
+                -c "src/$f.c" -o "src/$f.o"
         done
         "$ar" rcs libb64.a src/cencode.o src/cdecode.o
         mkdir -p "$stage$prefix/include/b64" "$stage$prefix/lib" "$stage$prefix/share/licenses/libb64"
@@ -453,23 +538,36 @@ build_libb64() {
 }
 
 build_libjwt() {
-    local src=$1 prefix=$2 stage=$3 toolchain=$4 work=$5 version=$6 b64=""
+    local src=$1 prefix=$2 stage=$3 toolchain=$4 work=$5 version=$6 root=$7 kind=$8
+    local b64="" openssl_args=() pic_args=() libdirs="-L$stage$prefix/lib"
+    [ "$kind" != hidden ] || pic_args=(-DENABLE_PIC=ON)
+    # The visible libjwt links the visible (shared) Jansson, not the staged
+    # static one; libb64 comes from the stage either way.
+    [ "$kind" != visible ] || libdirs="-L$root$prefix/lib $libdirs"
     # Debian's libjwt encodes base64 with libb64: a shared libjwt carries it
     # inside, a static one names it for the final link.
     if grep -q 'b64/cencode.h' "$src/libjwt/jwt.c"; then b64=-lb64; fi
+    case "$openssl" in
+        static) openssl_args=(-DOPENSSL_ROOT_DIR="$stage$prefix" -DOPENSSL_USE_STATIC_LIBS=TRUE) ;;
+        shared) openssl_args=(-DOPENSSL_ROOT_DIR="$stage$prefix" -DOPENSSL_USE_STATIC_LIBS=FALSE) ;;
+    esac
     # libjwt's CMake finds Jansson by pkg-config and links it by name.
     (
     export PKG_CONFIG_LIBDIR=$stage$prefix/lib/pkgconfig PKG_CONFIG_SYSROOT_DIR=$stage
-    cmake_build "$src" "$work/build-libjwt" "$toolchain" "$stage" "$prefix" \
+    [ "$kind" != visible ] || PKG_CONFIG_LIBDIR=$root$prefix/lib/pkgconfig PKG_CONFIG_SYSROOT_DIR=$root
+    cmake_build "$src" "$work/build-libjwt-$kind" "$toolchain" "$stage$prefix/include" \
+        "$root" "$prefix" "$kind" \
         -DBUILD_EXAMPLES=OFF -DBUILD_TESTS=OFF -DUSE_INSTALLED_JANSSON=ON \
-        -DOPENSSL_ROOT_DIR="$stage$prefix" -DOPENSSL_USE_STATIC_LIBS=$([ "$target" = mingw-i686 ] && echo TRUE || echo FALSE) \
-        -DCMAKE_EXE_LINKER_FLAGS="-L$stage$prefix/lib" -DCMAKE_SHARED_LINKER_FLAGS="-L$stage$prefix/lib" \
+        "${openssl_args[@]}" "${pic_args[@]}" \
+        -DCMAKE_EXE_LINKER_FLAGS="$libdirs" -DCMAKE_SHARED_LINKER_FLAGS="$libdirs" \
         -DCMAKE_C_STANDARD_LIBRARIES="$b64"
     )
-    # Its CMake installs no pkg-config file; the module finds libjwt by one.
-    local private=""
-    [ "$target" != mingw-i686 ] || private="Libs.private: $b64 -lws2_32 -lcrypt32"
-    cat >"$stage$prefix/lib/pkgconfig/libjwt.pc" <<EOF
+    [ "$kind" != visible ] || return 0
+    # Its CMake installs no pkg-config file; the build reads libjwt's
+    # release from this one.
+    local private="Libs.private: $b64"
+    ! windows_target || private="Libs.private: $b64 -lws2_32 -lcrypt32"
+    cat >"$stage$prefix/lib/pkgconfig/libjwt.pc" <<PC
 prefix=$prefix
 exec_prefix=\${prefix}
 libdir=\${exec_prefix}/lib
@@ -482,11 +580,22 @@ Requires.private: jansson libcrypto
 Libs: -L\${libdir} -ljwt
 $private
 Cflags: -I\${includedir}
-EOF
+PC
     mkdir -p "$stage$prefix/share/licenses/libjwt"
     cp "$src/LICENSE" "$stage$prefix/share/licenses/libjwt/"
     [ ! -f "$src/debian/copyright" ] || cp "$src/debian/copyright" "$stage$prefix/share/licenses/libjwt/"
     [ ! -f "$src/debian-copyright" ] || cp "$src/debian-copyright" "$stage$prefix/share/licenses/libjwt/copyright"
+}
+
+# lib/visible/: Jansson and libjwt once more, shared and with their symbols
+# visible, for the tests' twin of the module alone (see the top of this
+# file); their run path finds each other there.
+build_visible_copies() {
+    local prefix=$1 stage=$2 toolchain=$3 work=$4 version=$5 root=$4/visible-root
+    build_jansson "$work/src/jansson" "$prefix" "$stage" "$toolchain" "$work" "$root" visible
+    build_libjwt "$work/src/libjwt" "$prefix" "$stage" "$toolchain" "$work" "$version" "$root" visible
+    mkdir -p "$stage$prefix/lib/visible"
+    cp -a "$root$prefix/lib/"libjansson.so* "$root$prefix/lib/"libjwt.so* "$stage$prefix/lib/visible/"
 }
 
 # --- The sources manifest ---------------------------------------------------
@@ -551,7 +660,8 @@ if [ "${JWTGEN_DEPS_REFRESH:-0}" != 1 ] && reusable_link; then
     readlink -f "$cache/$target"
     exit 0
 fi
-# apt's private index and the source downloads are shared by both targets.
+require_tools
+# apt's private index and the source downloads are shared by all targets.
 exec 8>"$cache/.lock-sources"
 flock 8
 
@@ -588,19 +698,29 @@ if ! complete_prefix "$prefix"; then
     done
     toolchain=$work/toolchain.cmake
     write_cmake_toolchain "$toolchain" "$prefix" "$stage"
+    kind=hidden
+    ! windows_target || kind=static
+    libjwt_release=$(upstream_of "${version[libjwt]}")
     declare -A seconds
+    if [ "$openssl" != none ]; then
+        start=$SECONDS
+        build_openssl "$work/src/openssl" "$prefix" "$stage"
+        seconds[openssl]=$((SECONDS - start))
+    fi
     start=$SECONDS
-    build_openssl "$work/src/openssl" "$prefix" "$stage"
-    seconds[openssl]=$((SECONDS - start))
-    start=$SECONDS
-    build_jansson "$work/src/jansson" "$prefix" "$stage" "$toolchain" "$work"
+    build_jansson "$work/src/jansson" "$prefix" "$stage" "$toolchain" "$work" "$stage" "$kind"
     seconds[jansson]=$((SECONDS - start))
     start=$SECONDS
-    build_libb64 "$work/src/libb64" "$prefix" "$stage"
+    build_libb64 "$work/src/libb64" "$prefix" "$stage" "$kind"
     seconds[libb64]=$((SECONDS - start))
     start=$SECONDS
-    build_libjwt "$work/src/libjwt" "$prefix" "$stage" "$toolchain" "$work" "$(upstream_of "${version[libjwt]}")"
+    build_libjwt "$work/src/libjwt" "$prefix" "$stage" "$toolchain" "$work" "$libjwt_release" "$stage" "$kind"
     seconds[libjwt]=$((SECONDS - start))
+    if ! windows_target; then
+        start=$SECONDS
+        build_visible_copies "$prefix" "$stage" "$toolchain" "$work" "$libjwt_release"
+        log "the visible copies took $((SECONDS - start))s"
+    fi
     mkdir -p "$stage$prefix/share/jwtgen-deps"
     write_sources_manifest >"$stage$prefix/share/jwtgen-deps/sources"
     {

@@ -2,7 +2,10 @@
 // with: the very files the build was configured with, one of each, and the
 // OpenSSL release its headers named. A run path that lets the system's copy
 // in (one libcrypto.so.3 serves a whole process, whichever came first) would
-// test another stack than the one the build names.
+// test another stack than the one the build names. The module carries its
+// libjwt and Jansson inside: then no libjwt or libjansson is loaded at all
+// (the build names none), and only a build against the system's shared
+// ones (JWTGEN_SYSTEM_DEPS) loads them.
 #include <dlfcn.h>
 #include <link.h>
 #include <stdio.h>
@@ -59,7 +62,7 @@ std::vector<Loaded> LoadedObjects(const std::string& stem)
 
 struct Library {
     const char* stem;      // file name up to its first dot, and the dot
-    const char* expected;  // the file the build linked
+    const char* expected;  // the file the build linked; "" for none
 };
 
 const Library kLibraries[] = {
@@ -74,6 +77,10 @@ TEST(LoadedLibraries, TheModuleRunsWithTheLibrariesOfItsBuild)
     for (const Library& library : kLibraries) {
         SCOPED_TRACE(library.stem);
         const std::vector<Loaded> found = LoadedObjects(library.stem);
+        if (library.expected[0] == '\0') {
+            EXPECT_TRUE(found.empty()) << "the module carries its own, yet " << found[0].realPath << " is loaded";
+            continue;
+        }
         ASSERT_EQ(found.size(), 1u) << "expected one copy, of " << library.expected;
         EXPECT_EQ(found[0].realPath, RealPath(library.expected)) << "loaded as " << found[0].path;
         RecordProperty(library.stem, found[0].realPath);
