@@ -6,7 +6,7 @@ section "Debian 13's libraries beside Debian 12's" of bench/RESULTS.md.
 
 Each run is one report.py --run --save-json of a Release build: the default
 build for Debian 12's libraries, and one configured with JWTGEN_DEPS_PREFIX
-(scripts/build-deps.sh linux-x86_64) for Debian 13's. The ratios are
+(scripts/build-deps.sh linux-x86_64-openssl) for Debian 13's. The ratios are
 report.py's, between the fastest repetitions of two benchmarks of the same
 run, so each stack's ratios hold on their own; the times across the two
 runs say where OpenSSL 3.5 and libjwt 1.17 are slower or faster than 3.0 and
@@ -48,7 +48,7 @@ def section(run12, run13, path12, path13):
         "Written by `bench/stacks.py` from two Release runs of `jwtgen-bench` made one after the",
         "other on the same machine: `%s` against Debian 12's libraries (%s) and `%s` against" % (
             os.path.basename(path12), stack(run12), os.path.basename(path13)),
-        "the prefix of `scripts/build-deps.sh linux-x86_64` (%s). The cppjwt and poco peers are" % stack(run13),
+        "the prefix of `scripts/build-deps.sh linux-x86_64-openssl` (%s). The cppjwt and poco peers are" % stack(run13),
         "Debian 12's builds in both runs; in the second they run on the prefix's `libcrypto.so.3`,",
         "the one the process loads. Each ratio is within one run, as in the tables above.",
         "",

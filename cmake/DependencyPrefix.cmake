@@ -60,7 +60,14 @@ function(jwtgen_build_deps target)
         OUTPUT_VARIABLE output
         ERROR_FILE "${log}")
     if(NOT result EQUAL 0)
-        file(STRINGS "${log}" errors REGEX "^build-deps: (error|missing)")
+        file(STRINGS "${log}" errors REGEX "^build-deps: error")
+        if(NOT errors)
+            # A build step that failed: its last lines.
+            file(STRINGS "${log}" errors)
+            list(LENGTH errors count)
+            math(EXPR first "${count} > 12 ? ${count} - 12 : 0")
+            list(SUBLIST errors ${first} -1 errors)
+        endif()
         list(JOIN errors "\n" errors)
         message(FATAL_ERROR "scripts/build-deps.sh ${target} failed (log: ${log}):\n${errors}\n"
             "It needs Debian's archive (deb-src of Debian 13 from this machine's apt sources) or "

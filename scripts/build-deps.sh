@@ -551,6 +551,11 @@ build_libjwt() {
         static) openssl_args=(-DOPENSSL_ROOT_DIR="$stage$prefix" -DOPENSSL_USE_STATIC_LIBS=TRUE) ;;
         shared) openssl_args=(-DOPENSSL_ROOT_DIR="$stage$prefix" -DOPENSSL_USE_STATIC_LIBS=FALSE) ;;
     esac
+    # CMake's search would take the build machine's own libcrypto first.
+    if [ "$openssl" = none ] && [ -n "$multiarch" ]; then
+        openssl_args=(-DOPENSSL_CRYPTO_LIBRARY="/usr/lib/$multiarch/libcrypto.so"
+            -DOPENSSL_SSL_LIBRARY="/usr/lib/$multiarch/libssl.so")
+    fi
     # libjwt's CMake finds Jansson by pkg-config and links it by name.
     (
     export PKG_CONFIG_LIBDIR=$stage$prefix/lib/pkgconfig PKG_CONFIG_SYSROOT_DIR=$stage

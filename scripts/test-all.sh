@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Every test suite, from the root of a clone on Debian 12: installs what is
-# missing, then builds and tests the presets default, asan and i386 (ctest),
-# and debian13 against Debian 13's libraries (scripts/build-deps.sh),
+# missing, then builds and tests the presets default, asan and i386 (ctest)
+# with our static Jansson and libjwt (configure builds them once per machine
+# with scripts/build-deps.sh), system against Debian 12's shared libjwt and
+# unfixed Jansson (JWTGEN_SYSTEM_DEPS, so the module's guard stays tested),
+# and debian13 against Debian 13's OpenSSL too,
 # runs valgrind memcheck over the boundary test programs of the default
 # build, fuzzes the generator (its module built to check every payload
 # against the token library's own text), the payload writer, and the
@@ -178,22 +181,6 @@ run_fuzz() {
     run_fuzz_target verify_fuzzer verify "verify fuzzer:" "$share" tests/fuzz/token_corpus
 }
 
-# The default suite against Debian 13's OpenSSL, Jansson and libjwt, built
-# from their source packages once per machine (scripts/build-deps.sh keeps
-# them in a cache outside the clone, so later runs only configure).
-run_debian13() {
-    section "Debian 13 libraries (scripts/build-deps.sh linux-x86_64)"
-    local log="$logs/build-deps-linux-x86_64.log" prefix
-    if ! prefix=$(bash scripts/build-deps.sh linux-x86_64 2>"$log" | tail -n1) || [ -z "$prefix" ]; then
-        tail -20 "$log"
-        fail "debian13: build-deps.sh linux-x86_64"
-        return
-    fi
-    grep -E 'NOTE|WARNING' "$log" | sort -u
-    echo "prefix: $prefix"
-    run_preset debian13 -DJWTGEN_DEPS_PREFIX="$prefix"
-}
-
 # ---- Windows / MinGW: the mingw-i686 preset under Wine ---------------------
 # Runs scripts/test-mingw.sh when it exists; its ctest tests count like
 # every other preset's.
@@ -232,10 +219,9 @@ if ! bash scripts/install-deps.sh >"$logs/install-deps.log" 2>&1; then
 fi
 
 start=$SECONDS
-for preset in default asan i386; do
+for preset in default asan i386 system debian13; do
     run_preset "$preset"
 done
-run_debian13
 run_valgrind
 run_fuzz
 run_mingw
