@@ -27,26 +27,16 @@
 #include <jansson.h>
 
 #include "support/failing_allocator.h"
+#include "support/failing_malloc.h"
 #include "support/library_claims.h"
 #include "support/testutil.h"
-
-extern "C" void* __libc_malloc(size_t size);
 
 namespace {
 
 // Fails the calls that come from Jansson's own code.
-jwtgen_test::CFailingAllocator g_allocator;
+jwtgen_test::CFailingAllocator& g_allocator = jwtgen_test::g_failingMalloc;
 
 } // namespace
-
-extern "C" __attribute__((visibility("default"))) void* malloc(size_t size) noexcept
-{
-    if (g_allocator.ShouldFail(__builtin_return_address(0))) {
-        errno = ENOMEM;
-        return nullptr;
-    }
-    return __libc_malloc(size);
-}
 
 namespace jwtgen_test {
 namespace {

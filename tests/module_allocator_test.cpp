@@ -4,36 +4,18 @@
 // the module. The program defines malloc and counts the calls made from the
 // module's code; a JSON text with more values must bring Jansson's calls
 // for them, and a failed one must refuse the text.
-#include <errno.h>
-#include <stddef.h>
-
 #include <string>
 
 #include <gtest/gtest.h>
 
-#include "support/failing_allocator.h"
+#include "support/failing_malloc.h"
 #include "support/module.h"
 #include "support/testutil.h"
 
-extern "C" void* __libc_malloc(size_t size);
-
-namespace {
-
-jwtgen_test::CFailingAllocator g_allocator;
-
-} // namespace
-
-extern "C" __attribute__((visibility("default"))) void* malloc(size_t size) noexcept
-{
-    if (g_allocator.ShouldFail(__builtin_return_address(0))) {
-        errno = ENOMEM;
-        return nullptr;
-    }
-    return __libc_malloc(size);
-}
-
 namespace jwtgen_test {
 namespace {
+
+CFailingAllocator& g_allocator = g_failingMalloc;
 
 // {"values":[0,1,...,count-1]}
 std::string ArrayClaim(int count)
