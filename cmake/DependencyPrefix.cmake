@@ -47,7 +47,7 @@ function(jwtgen_build_deps target)
     else()
         message(STATUS "Jansson and libjwt: not in ${JWTGEN_DEPS_CACHE} yet; building them now from "
                        "Debian 13's source packages with scripts/build-deps.sh ${target} "
-                       "(once per machine, a few minutes; log: ${log})")
+                       "(once per machine; log: ${log})")
     endif()
     find_program(JWTGEN_BASH bash)
     if(NOT JWTGEN_BASH)
