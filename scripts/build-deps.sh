@@ -703,8 +703,8 @@ if ! complete_prefix "$prefix"; then
     done
     toolchain=$work/toolchain.cmake
     write_cmake_toolchain "$toolchain" "$prefix" "$stage"
-    kind=hidden
-    ! windows_target || kind=static
+    build_kind=hidden
+    ! windows_target || build_kind=static
     libjwt_release=$(upstream_of "${version[libjwt]}")
     declare -A seconds
     if [ "$openssl" != none ]; then
@@ -713,13 +713,13 @@ if ! complete_prefix "$prefix"; then
         seconds[openssl]=$((SECONDS - start))
     fi
     start=$SECONDS
-    build_jansson "$work/src/jansson" "$prefix" "$stage" "$toolchain" "$work" "$stage" "$kind"
+    build_jansson "$work/src/jansson" "$prefix" "$stage" "$toolchain" "$work" "$stage" "$build_kind"
     seconds[jansson]=$((SECONDS - start))
     start=$SECONDS
-    build_libb64 "$work/src/libb64" "$prefix" "$stage" "$kind"
+    build_libb64 "$work/src/libb64" "$prefix" "$stage" "$build_kind"
     seconds[libb64]=$((SECONDS - start))
     start=$SECONDS
-    build_libjwt "$work/src/libjwt" "$prefix" "$stage" "$toolchain" "$work" "$libjwt_release" "$stage" "$kind"
+    build_libjwt "$work/src/libjwt" "$prefix" "$stage" "$toolchain" "$work" "$libjwt_release" "$stage" "$build_kind"
     seconds[libjwt]=$((SECONDS - start))
     if ! windows_target; then
         start=$SECONDS
