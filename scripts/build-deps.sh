@@ -51,21 +51,31 @@ usage() {
     exit 2
 }
 
-# What a target is, in one place: its compiler and archiver (a triple for a
-# cross build), the flags of every object, the multiarch directory of the
-# system libraries it builds against, and what the prefix holds of OpenSSL:
+# What a target is, in one place: its compiler and archiver (a triple and
+# CMake's processor name for a cross build) and the Debian packages that
+# bring them, the flags of every object, the multiarch directory of the
+# system libraries it builds against, what the prefix holds of OpenSSL, and
+# OpenSSL's name for the platform:
 #   none    nothing: the system's libcrypto (shared) and its headers serve
 #   shared  Debian 13's, shared, with a run path into the prefix
 #   static  Debian 13's, static, for a module that carries it inside
-# A new target is one more entry here and, for a new system, a toolchain in
-# write_cmake_toolchain.
-triple="" cc="" ar="" arch_flags="" multiarch="" openssl=""
+# A new target is one more entry here.
+triple="" processor="" cc="" ar="" tool_packages="" arch_flags="" multiarch="" openssl="" openssl_platform=""
 describe_target() {
     case "$1" in
-        linux-x86_64) cc=${CC:-cc} ar=ar openssl=none ;;
-        linux-x86_64-openssl) cc=${CC:-cc} ar=ar openssl=shared ;;
-        linux-i386) cc=gcc ar=ar arch_flags=-m32 multiarch=i386-linux-gnu openssl=none ;;
-        mingw-i686) triple=i686-w64-mingw32 cc=$triple-gcc-posix ar=$triple-ar openssl=static ;;
+        linux-x86_64) cc=${CC:-cc} ar=ar tool_packages="build-essential binutils" openssl=none ;;
+        linux-x86_64-openssl)
+            cc=${CC:-cc} ar=ar tool_packages="build-essential binutils"
+            openssl=shared openssl_platform=linux-x86_64
+            ;;
+        linux-i386)
+            processor=i686 cc=gcc ar=ar tool_packages="build-essential binutils" arch_flags=-m32
+            multiarch=i386-linux-gnu openssl=none
+            ;;
+        mingw-i686)
+            triple=i686-w64-mingw32 processor=x86 cc=$triple-gcc-posix ar=$triple-ar
+            tool_packages="g++-mingw-w64-i686 binutils-mingw-w64-i686" openssl=static openssl_platform=mingw
+            ;;
         *) return 1 ;;
     esac
 }
@@ -125,15 +135,14 @@ require_tools() {
     local missing=() tool package
     local -a needs=(
         "dpkg-source dpkg-dev" "patch patch" "make make" "cmake cmake" "pkg-config pkg-config"
-        "xz xz-utils" "gzip gzip" "tar tar" "flock util-linux" "perl perl" "$ar binutils${triple:+-mingw-w64-i686}"
+        "xz xz-utils" "gzip gzip" "tar tar" "flock util-linux" "perl perl" "$ar ${tool_packages#* }"
     )
     [ -n "${JWTGEN_DEPS_SOURCES:-}" ] || needs+=("apt-get apt")
     for tool in "${needs[@]}"; do
         package=${tool#* }
         command -v "${tool%% *}" >/dev/null 2>&1 || missing+=("$package")
     done
-    command -v "$cc" >/dev/null 2>&1 ||
-        missing+=("$(windows_target && echo g++-mingw-w64-i686 || echo build-essential)")
+    command -v "$cc" >/dev/null 2>&1 || missing+=("${tool_packages%% *}")
     # shellcheck disable=SC2086 # the target's flags are words
     if [ "$openssl" = none ] && command -v "$cc" >/dev/null 2>&1 &&
         ! echo '#include <openssl/evp.h>' | "$cc" $arch_flags -x c -E - >/dev/null 2>&1; then
@@ -406,7 +415,7 @@ build_openssl() {
         cd "$src"
         case "$openssl" in
             shared)
-                ./Configure linux-x86_64 shared "${common[@]}" \
+                ./Configure "$openssl_platform" shared "${common[@]}" \
                     "-Wl,-rpath,$prefix/lib" -Wl,--enable-new-dtags
                 ;;
             static)
@@ -421,7 +430,7 @@ build_openssl() {
                 # context's registry keys, never from paths of this machine.
                 # Certificate Transparency (unused here) keeps its log list
                 # path outside those: no-ct leaves it out with it.
-                CC=gcc-posix CXX=g++-posix ./Configure mingw no-shared \
+                CC=gcc-posix CXX=g++-posix ./Configure "$openssl_platform" no-shared \
                     "--cross-compile-prefix=$triple-" \
                     no-engine no-legacy no-module no-ct -DOSSL_WINCTX=jwtgen "${common[@]}"
                 ;;
@@ -440,7 +449,7 @@ write_cmake_toolchain() {
     if windows_target; then
         cat >"$file" <<TOOLCHAIN
 set(CMAKE_SYSTEM_NAME Windows)
-set(CMAKE_SYSTEM_PROCESSOR x86)
+set(CMAKE_SYSTEM_PROCESSOR $processor)
 set(CMAKE_C_COMPILER $triple-gcc-posix)
 set(CMAKE_CXX_COMPILER $triple-g++-posix)
 set(CMAKE_RC_COMPILER $triple-windres)
@@ -464,7 +473,7 @@ TOOLCHAIN
         # amd64 ones (OpenSSL's libcrypto and its configuration header).
         if [ -n "$multiarch" ]; then
             echo "set(CMAKE_SYSTEM_NAME Linux)"
-            echo "set(CMAKE_SYSTEM_PROCESSOR i686)"
+            echo "set(CMAKE_SYSTEM_PROCESSOR $processor)"
             echo "set(CMAKE_LIBRARY_ARCHITECTURE $multiarch)"
             echo "set(CMAKE_EXE_LINKER_FLAGS_INIT $arch_flags)"
         fi
