@@ -65,8 +65,10 @@ function(jwtgen_build_deps target)
             # A build step that failed: its last lines.
             file(STRINGS "${log}" errors)
             list(LENGTH errors count)
-            math(EXPR first "${count} > 12 ? ${count} - 12 : 0")
-            list(SUBLIST errors ${first} -1 errors)
+            if(count GREATER 12)
+                math(EXPR first "${count} - 12")
+                list(SUBLIST errors ${first} -1 errors)
+            endif()
         endif()
         list(JOIN errors "\n" errors)
         message(FATAL_ERROR "scripts/build-deps.sh ${target} failed (log: ${log}):\n${errors}\n"
