@@ -5,6 +5,7 @@
 #   build-deps.sh linux-x86_64   shared libraries with a run path into the
 #                                prefix, so nothing of the system's is loaded
 #   build-deps.sh mingw-i686     static libraries for the 32-bit Windows DLL
+#   build-deps.sh mingw-x86_64   static libraries for the 64-bit Windows DLL
 #
 # The last line on stdout is the prefix (include/, lib/, lib/pkgconfig/,
 # share/licenses/). It is reached through the stable link
@@ -30,14 +31,14 @@
 set -euo pipefail
 
 usage() {
-    echo "usage: $0 linux-x86_64|mingw-i686" >&2
+    echo "usage: $0 linux-x86_64|mingw-i686|mingw-x86_64" >&2
     exit 2
 }
 
 [ $# -eq 1 ] || usage
 target=$1
 case "$target" in
-    linux-x86_64 | mingw-i686) ;;
+    linux-x86_64 | mingw-i686 | mingw-x86_64) ;;
     *) usage ;;
 esac
 
@@ -46,7 +47,8 @@ script_path=$(readlink -f "$0")
 own_patch_dir=$(dirname "$script_path")/patches
 cache=${JWTGEN_DEPS_CACHE:-$HOME/.cache/jwtgen-deps}
 jobs=${JWTGEN_DEPS_JOBS:-$(($(nproc) < 6 ? $(nproc) : 6))}
-mingw_triple=i686-w64-mingw32
+# The MinGW targets' triple: i686- or x86_64-w64-mingw32.
+mingw_triple=${target#mingw-}-w64-mingw32
 
 # Wanted upstream versions: the first listed version whose upstream part
 # starts with this is tried first.
@@ -63,7 +65,7 @@ die() {
 compiler_of_target() {
     case "$target" in
         linux-x86_64) echo "${CC:-cc}" ;;
-        mingw-i686) echo "$mingw_triple-gcc-posix" ;;
+        mingw-i686 | mingw-x86_64) echo "$mingw_triple-gcc-posix" ;;
     esac
 }
 
@@ -368,6 +370,13 @@ build_openssl() {
                     "--cross-compile-prefix=$mingw_triple-" \
                     no-engine no-legacy no-module no-ct -DOSSL_WINCTX=jwtgen "${common[@]}"
                 ;;
+            mingw-x86_64)
+                # As for mingw-i686; pic.patch touches only the 32-bit x86
+                # assembly, which this target does not build, so it stays.
+                CC=gcc-posix CXX=g++-posix ./Configure mingw64 no-shared \
+                    "--cross-compile-prefix=$mingw_triple-" \
+                    no-engine no-legacy no-module no-ct -DOSSL_WINCTX=jwtgen "${common[@]}"
+                ;;
         esac
         make -j"$jobs" build_sw
         make install_sw DESTDIR="$stage"
@@ -389,10 +398,10 @@ set(CMAKE_BUILD_WITH_INSTALL_RPATH ON)
 set(CMAKE_SHARED_LINKER_FLAGS_INIT "-Wl,--enable-new-dtags")
 EOF
             ;;
-        mingw-i686)
+        mingw-i686 | mingw-x86_64)
             cat >"$file" <<EOF
 set(CMAKE_SYSTEM_NAME Windows)
-set(CMAKE_SYSTEM_PROCESSOR x86)
+set(CMAKE_SYSTEM_PROCESSOR $([ "$target" = mingw-i686 ] && echo x86 || echo AMD64))
 set(CMAKE_C_COMPILER $mingw_triple-gcc-posix)
 set(CMAKE_CXX_COMPILER $mingw_triple-g++-posix)
 set(CMAKE_RC_COMPILER $mingw_triple-windres)
@@ -410,7 +419,7 @@ cmake_build() {
     local src=$1 build=$2 toolchain=$3 stage=$4 prefix=$5
     shift 5
     local shared=OFF
-    [ "$target" = mingw-i686 ] || shared=ON
+    [[ "$target" == mingw-* ]] || shared=ON
     cmake -S "$src" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
         -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
         -DCMAKE_C_FLAGS="-ffile-prefix-map=$src=$(basename "$src") -I$stage$prefix/include" \
@@ -422,7 +431,7 @@ cmake_build() {
 build_jansson() {
     local src=$1 prefix=$2 stage=$3 toolchain=$4 work=$5
     local shared=OFF
-    [ "$target" = mingw-i686 ] || shared=ON
+    [[ "$target" == mingw-* ]] || shared=ON
     cmake_build "$src" "$work/build-jansson" "$toolchain" "$stage" "$prefix" \
         -DJANSSON_BUILD_SHARED_LIBS=$shared -DJANSSON_EXAMPLES=OFF \
         -DJANSSON_BUILD_DOCS=OFF -DJANSSON_WITHOUT_TESTS=ON
@@ -436,7 +445,7 @@ build_libb64() {
     local src=$1 prefix=$2 stage=$3 cc ar
     case "$target" in
         linux-x86_64) cc=${CC:-cc} ar=ar ;;
-        mingw-i686) cc=$mingw_triple-gcc-posix ar=$mingw_triple-ar ;;
+        mingw-i686 | mingw-x86_64) cc=$mingw_triple-gcc-posix ar=$mingw_triple-ar ;;
     esac
     (
         cd "$src"
@@ -462,13 +471,13 @@ build_libjwt() {
     export PKG_CONFIG_LIBDIR=$stage$prefix/lib/pkgconfig PKG_CONFIG_SYSROOT_DIR=$stage
     cmake_build "$src" "$work/build-libjwt" "$toolchain" "$stage" "$prefix" \
         -DBUILD_EXAMPLES=OFF -DBUILD_TESTS=OFF -DUSE_INSTALLED_JANSSON=ON \
-        -DOPENSSL_ROOT_DIR="$stage$prefix" -DOPENSSL_USE_STATIC_LIBS=$([ "$target" = mingw-i686 ] && echo TRUE || echo FALSE) \
+        -DOPENSSL_ROOT_DIR="$stage$prefix" -DOPENSSL_USE_STATIC_LIBS=$([[ "$target" == mingw-* ]] && echo TRUE || echo FALSE) \
         -DCMAKE_EXE_LINKER_FLAGS="-L$stage$prefix/lib" -DCMAKE_SHARED_LINKER_FLAGS="-L$stage$prefix/lib" \
         -DCMAKE_C_STANDARD_LIBRARIES="$b64"
     )
     # Its CMake installs no pkg-config file; the module finds libjwt by one.
     local private=""
-    [ "$target" != mingw-i686 ] || private="Libs.private: $b64 -lws2_32 -lcrypt32"
+    [[ "$target" != mingw-* ]] || private="Libs.private: $b64 -lws2_32 -lcrypt32"
     cat >"$stage$prefix/lib/pkgconfig/libjwt.pc" <<EOF
 prefix=$prefix
 exec_prefix=\${prefix}
