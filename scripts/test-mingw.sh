@@ -13,6 +13,8 @@
 #
 # Exits non-zero when any step or test fails; ctest prints its summary for
 # each preset either way, after a line "test-mingw: preset NAME".
+# JWTGEN_JOBS=N caps the build's and ctest's parallel jobs (the presets'
+# own otherwise).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -30,7 +32,9 @@ if [ ! -x /usr/lib/wine/wine64 ] && ! command -v wine64 >/dev/null 2>&1; then
 fi
 
 cmake --preset default >/dev/null
-cmake --build --preset default --target jwtgen token_printer
+jobs=()
+[ -z "${JWTGEN_JOBS:-}" ] || jobs=(--parallel "$JWTGEN_JOBS")
+cmake --build --preset default "${jobs[@]}" --target jwtgen token_printer
 
 status=0
 for preset in mingw-i686 mingw-x86_64; do
@@ -38,7 +42,7 @@ for preset in mingw-i686 mingw-x86_64; do
     prefix=$(bash scripts/build-deps.sh "$preset" | tail -n1)
     echo "test-mingw: dependencies from $prefix"
     JWTGEN_DEPS_PREFIX="$prefix" cmake --preset "$preset" -DJWTGEN_DEPS_PREFIX="$prefix"
-    cmake --build --preset "$preset"
-    ctest --preset "$preset" || status=1
+    cmake --build --preset "$preset" "${jobs[@]}"
+    ctest --preset "$preset" "${jobs[@]}" || status=1
 done
 exit "$status"
