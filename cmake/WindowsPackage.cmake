@@ -44,12 +44,10 @@ endforeach()
 set(release_dir ${PROJECT_BINARY_DIR}/release)
 set(debian_docs /usr/share/doc)
 # Debian spells the architecture of its MinGW-w64 packages i686 and x86-64.
-if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+if(JWTGEN_WINDOWS_BITS EQUAL 64)
     set(debian_mingw_arch x86-64)
-    set(windows_bits 64)
 else()
     set(debian_mingw_arch i686)
-    set(windows_bits 32)
 endif()
 set(JWTGEN_GCC_RUNTIME_PACKAGE gcc-mingw-w64-${debian_mingw_arch}-posix CACHE STRING
     "The Debian package of the GCC runtime libraries linked in")
@@ -87,7 +85,7 @@ install(FILES ${PROJECT_SOURCE_DIR}/examples/load_module_win32.c DESTINATION exa
 # The bill of materials and the sources notice, made at build time from the
 # dependency prefix's manifest.
 # win32 or win64: the bitness of the host processes that can load the DLL.
-set(JWTGEN_PACKAGE_FILE_NAME jwtgen-${PROJECT_VERSION}-win${windows_bits})
+set(JWTGEN_PACKAGE_FILE_NAME jwtgen-${PROJECT_VERSION}-win${JWTGEN_WINDOWS_BITS})
 set(sbom ${release_dir}/jwtgen.spdx.json)
 set(sources_notice ${release_dir}/SOURCES.txt)
 # Run at every build, since the commit it names may have moved since the
@@ -108,7 +106,7 @@ install(FILES ${sbom} ${sources_notice} DESTINATION . COMPONENT notices)
 set(CPACK_GENERATOR ZIP)
 set(CPACK_PACKAGE_NAME jwtgen)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_SYSTEM_NAME win${windows_bits})
+set(CPACK_SYSTEM_NAME win${JWTGEN_WINDOWS_BITS})
 set(CPACK_PACKAGE_FILE_NAME ${JWTGEN_PACKAGE_FILE_NAME})
 set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
 set(CPACK_STRIP_FILES ON)
