@@ -9,7 +9,8 @@
 #          RELRO (-z relro -z now) and a non-executable stack.
 #   MinGW: -fstack-protector-strong (GCC's libssp, linked in statically),
 #          and the DLL and the command keep ASLR and DEP (DYNAMIC_BASE,
-#          NX_COMPAT), which ld sets by default and is told again here.
+#          NX_COMPAT; on x64 also HIGH_ENTROPY_VA, ASLR over the whole 64-bit
+#          address space), which ld sets by default and is told again here.
 #          mingw-w64 10 has no fortified C library to call.
 #
 # JWTGEN_HARDENING=OFF builds without it, for measuring what it costs.
@@ -59,6 +60,9 @@ if(JWTGEN_HARDENING AND NOT MSVC)
             -Wl,-z,relro -Wl,-z,now -Wl,-z,noexecstack)
     else()
         list(APPEND JWTGEN_HARDENING_LINK_OPTIONS -Wl,--dynamicbase -Wl,--nxcompat)
+        if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+            list(APPEND JWTGEN_HARDENING_LINK_OPTIONS -Wl,--high-entropy-va)
+        endif()
     endif()
 endif()
 

@@ -1,5 +1,5 @@
 # The archive for Windows users (cmake --build --preset mingw-i686 --target
-# package): jwtgen.dll and jwtgen.exe side by side, the headers, a README and
+# package, and mingw-x86_64 for 64-bit hosts): jwtgen.dll and jwtgen.exe side by side, the headers, a README and
 # an example for hosts, the project's LICENSE and CHANGELOG.md, the licence
 # texts of everything linked into the two programs (licenses/), where the
 # libraries' sources can be had (SOURCES.txt), and a bill of materials
@@ -43,9 +43,15 @@ endforeach()
 # from the machine's Debian packages, and what their licences ask.
 set(release_dir ${PROJECT_BINARY_DIR}/release)
 set(debian_docs /usr/share/doc)
-set(JWTGEN_GCC_RUNTIME_PACKAGE gcc-mingw-w64-i686-posix CACHE STRING
+# Debian spells the architecture of its MinGW-w64 packages i686 and x86-64.
+if(JWTGEN_WINDOWS_BITS EQUAL 64)
+    set(debian_mingw_arch x86-64)
+else()
+    set(debian_mingw_arch i686)
+endif()
+set(JWTGEN_GCC_RUNTIME_PACKAGE gcc-mingw-w64-${debian_mingw_arch}-posix CACHE STRING
     "The Debian package of the GCC runtime libraries linked in")
-set(JWTGEN_MINGW_RUNTIME_PACKAGE mingw-w64-i686-dev CACHE STRING
+set(JWTGEN_MINGW_RUNTIME_PACKAGE mingw-w64-${debian_mingw_arch}-dev CACHE STRING
     "The Debian package of the MinGW-w64 runtime and winpthreads linked in")
 foreach(file ${debian_docs}/gcc-mingw-w64-base/copyright ${debian_docs}/${JWTGEN_MINGW_RUNTIME_PACKAGE}/copyright
         /usr/share/common-licenses/GPL-3)
@@ -78,7 +84,8 @@ install(FILES ${PROJECT_SOURCE_DIR}/examples/load_module_win32.c DESTINATION exa
 
 # The bill of materials and the sources notice, made at build time from the
 # dependency prefix's manifest.
-set(JWTGEN_PACKAGE_FILE_NAME jwtgen-${PROJECT_VERSION}-win32)
+# win32 or win64: the bitness of the host processes that can load the DLL.
+set(JWTGEN_PACKAGE_FILE_NAME jwtgen-${PROJECT_VERSION}-win${JWTGEN_WINDOWS_BITS})
 set(sbom ${release_dir}/jwtgen.spdx.json)
 set(sources_notice ${release_dir}/SOURCES.txt)
 # Run at every build, since the commit it names may have moved since the
@@ -99,7 +106,7 @@ install(FILES ${sbom} ${sources_notice} DESTINATION . COMPONENT notices)
 set(CPACK_GENERATOR ZIP)
 set(CPACK_PACKAGE_NAME jwtgen)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_SYSTEM_NAME win32)
+set(CPACK_SYSTEM_NAME win${JWTGEN_WINDOWS_BITS})
 set(CPACK_PACKAGE_FILE_NAME ${JWTGEN_PACKAGE_FILE_NAME})
 set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
 set(CPACK_STRIP_FILES ON)

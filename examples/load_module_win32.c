@@ -1,6 +1,8 @@
 /* A C host on Windows: load jwtgen.dll, sign an HS256 token, print it.
- * Every slot and the factory are __stdcall: the generator pointer is
- * pushed as the first argument and the callee pops the arguments. */
+ * On 32-bit x86 every slot and the factory are __stdcall: the generator
+ * pointer is pushed as the first argument and the callee pops the
+ * arguments. x64 has one calling convention: the same code, the generator
+ * pointer first. */
 #include <stdio.h>
 #include <windows.h>
 

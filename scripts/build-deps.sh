@@ -16,6 +16,7 @@
 #                                       system's is loaded
 #   build-deps.sh mingw-i686            all four static, for the 32-bit
 #                                       Windows DLL
+#   build-deps.sh mingw-x86_64          the same for the 64-bit DLL
 #
 # The Linux targets also put a second copy of the three static libraries,
 # built with their symbols visible, in lib/visible/: only the tests' twin of
@@ -45,7 +46,7 @@
 #                        complete prefix exists
 set -euo pipefail
 
-targets="linux-x86_64 | linux-i386 | linux-x86_64-openssl | mingw-i686"
+targets="linux-x86_64 | linux-i386 | linux-x86_64-openssl | mingw-i686 | mingw-x86_64"
 usage() {
     echo "usage: $0 ${targets// /}" >&2
     exit 2
@@ -75,6 +76,10 @@ describe_target() {
         mingw-i686)
             triple=i686-w64-mingw32 processor=x86 cc=$triple-gcc-posix ar=$triple-ar
             tool_packages="g++-mingw-w64-i686 binutils-mingw-w64-i686" openssl=static openssl_platform=mingw
+            ;;
+        mingw-x86_64)
+            triple=x86_64-w64-mingw32 processor=AMD64 cc=$triple-gcc-posix ar=$triple-ar
+            tool_packages="g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64" openssl=static openssl_platform=mingw64
             ;;
         *) return 1 ;;
     esac
@@ -422,8 +427,9 @@ build_openssl() {
                 # Debian's pic.patch rewrites the 32-bit x86 assembly for
                 # ELF's global offset table only; COFF cannot hold those
                 # relocations. Debian builds no Windows target: take back
-                # that one patch here and keep all the others.
-                if [ -f debian/patches/pic.patch ]; then
+                # that one patch here and keep all the others. The 64-bit
+                # target builds none of that assembly, so it keeps it.
+                if [ "$processor" = x86 ] && [ -f debian/patches/pic.patch ]; then
                     patch -R -p1 -s <debian/patches/pic.patch
                 fi
                 # OSSL_WINCTX: the built-in directories come from this

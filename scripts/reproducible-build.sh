@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# Builds the Windows archive of the current commit twice, each time from a
+# Builds the Windows archives of the current commit twice, each time from a
 # fresh clone in a directory of its own (of different depths, so that no
 # path of the build can hide in the output), and compares the results byte
-# for byte: jwtgen.dll and jwtgen.exe as linked and as shipped, the archive
-# jwtgen-<version>-win32.zip and its SHA256SUMS. Both builds use the cached
-# MinGW dependency prefix (scripts/build-deps.sh mingw-i686) and no tests.
+# for byte: for each bitness jwtgen.dll and jwtgen.exe as linked, the
+# archive (jwtgen-<version>-win32.zip from the mingw-i686 preset,
+# jwtgen-<version>-win64.zip from mingw-x86_64) and its SHA256SUMS. Both
+# builds use the cached MinGW dependency prefixes (scripts/build-deps.sh
+# mingw-i686 and mingw-x86_64) and no tests.
 # Only committed work is built: uncommitted changes are not in a clone.
 #
 # Exits 0 when every file is the same; prints the SHA-256 of each either way.
@@ -20,8 +22,13 @@ if [ -n "$(git status --porcelain --untracked-files=no)" ]; then
 fi
 jobs=${JWTGEN_REPRO_JOBS:-$(nproc)}
 
-prefix=$(bash scripts/build-deps.sh mingw-i686 | tail -n1)
-echo "reproducible-build: dependencies from $prefix"
+# preset, the dependency target of the same name, and the archive's suffix
+presets=(mingw-i686 mingw-x86_64)
+declare -A prefix suffix=([mingw-i686]=win32 [mingw-x86_64]=win64)
+for preset in "${presets[@]}"; do
+    prefix[$preset]=$(bash scripts/build-deps.sh "$preset" | tail -n1)
+    echo "reproducible-build: $preset dependencies from ${prefix[$preset]}"
+done
 
 work=${JWTGEN_REPRO_DIR:-$(mktemp -d "${TMPDIR:-/tmp}/jwtgen-repro.XXXXXX")}
 if [ "${JWTGEN_REPRO_KEEP:-0}" != 1 ] && [ -z "${JWTGEN_REPRO_DIR:-}" ]; then
@@ -37,9 +44,11 @@ build() {
     git -C "$clone" checkout --quiet "$commit"
     (
         cd "$clone"
-        cmake --preset mingw-i686 -DJWTGEN_DEPS_PREFIX="$prefix" \
-            -DJWTGEN_BUILD_TESTS=OFF -DJWTGEN_BUILD_BENCH=OFF
-        cmake --build --preset mingw-i686 --parallel "$jobs" --target package
+        for preset in "${presets[@]}"; do
+            cmake --preset "$preset" -DJWTGEN_DEPS_PREFIX="${prefix[$preset]}" \
+                -DJWTGEN_BUILD_TESTS=OFF -DJWTGEN_BUILD_BENCH=OFF
+            cmake --build --preset "$preset" --parallel "$jobs" --target package
+        done
     ) >"$log" 2>&1 || {
         tail -30 "$log" >&2
         echo "reproducible-build: the build in $clone failed (log: $log)" >&2
@@ -54,28 +63,31 @@ for clone in "${clones[@]}"; do
 done
 
 version=$(sed -n 's/^project(jwtgen VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
-archive=jwtgen-$version-win32
 # What is compared: the programs as linked, the archive, its checksums, and
 # each file inside the archive (named when the archives differ).
-files=(module/jwtgen.dll host/jwtgen.exe "$archive.zip" SHA256SUMS)
 status=0
-for file in "${files[@]}"; do
-    a=${clones[0]}/build/mingw-i686/$file
-    b=${clones[1]}/build/mingw-i686/$file
-    if cmp -s "$a" "$b"; then
-        echo "same:    $(sha256sum "$a" | cut -d' ' -f1)  $file"
-    else
-        echo "DIFFERS: $file"
+for preset in "${presets[@]}"; do
+    archive=jwtgen-$version-${suffix[$preset]}
+    differs=0
+    for file in module/jwtgen.dll host/jwtgen.exe "$archive.zip" SHA256SUMS; do
+        a=${clones[0]}/build/$preset/$file
+        b=${clones[1]}/build/$preset/$file
+        if cmp -s "$a" "$b"; then
+            echo "same:    $(sha256sum "$a" | cut -d' ' -f1)  $preset/$file"
+        else
+            echo "DIFFERS: $preset/$file"
+            differs=1
+        fi
+    done
+    if [ "$differs" -ne 0 ]; then
         status=1
+        for clone in "${clones[@]}"; do
+            mkdir -p "$clone.unpacked/$preset"
+            (cd "$clone.unpacked/$preset" && cmake -E tar xf "$clone/build/$preset/$archive.zip")
+        done
+        diff -r -q "${clones[0]}.unpacked/$preset" "${clones[1]}.unpacked/$preset" || true
     fi
 done
-if [ "$status" -ne 0 ]; then
-    for clone in "${clones[@]}"; do
-        mkdir -p "$clone.unpacked"
-        (cd "$clone.unpacked" && cmake -E tar xf "$clone/build/mingw-i686/$archive.zip")
-    done
-    diff -r -q "${clones[0]}.unpacked" "${clones[1]}.unpacked" || true
-fi
 echo "reproducible-build: took $((SECONDS - start)) s"
 if [ "$status" -eq 0 ]; then
     echo "reproducible-build: two builds of $commit in two directories are identical"

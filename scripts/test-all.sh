@@ -9,8 +9,9 @@
 # build, fuzzes the generator (its module built to check every payload
 # against the token library's own text), the payload writer, and the
 # command's decode and verify for a bounded time, runs the Windows pieces
-# under Wine when their script is present, and builds the Windows archive
-# twice to compare the bytes (scripts/reproducible-build.sh).
+# under Wine when their script is present (the 32-bit and the 64-bit DLL),
+# and builds the Windows archives twice to compare the bytes
+# (scripts/reproducible-build.sh).
 #
 # Ends with one line "N passed, N failed": every ctest test of every preset,
 # and valgrind, each fuzz run and the reproducibility check as one each. Exits non-zero on any failure.
@@ -181,19 +182,25 @@ run_fuzz() {
     run_fuzz_target verify_fuzzer verify "verify fuzzer:" "$share" tests/fuzz/token_corpus
 }
 
-# ---- Windows / MinGW: the mingw-i686 preset under Wine ---------------------
-# Runs scripts/test-mingw.sh when it exists; its ctest tests count like
-# every other preset's.
+# ---- Windows / MinGW: the mingw-i686 and mingw-x86_64 presets under Wine ---
+# Runs scripts/test-mingw.sh when it exists; the ctest tests of each of its
+# presets count like every other preset's. Its log is cut at its lines
+# "test-mingw: preset NAME": a preset that never printed one, or whose part
+# holds no ctest summary, counts as one failure.
 run_mingw() {
     if [ ! -f scripts/test-mingw.sh ]; then
         section "mingw: skipped (no scripts/test-mingw.sh)"
         return
     fi
-    section "mingw-i686 under Wine"
-    local log="$logs/mingw.log"
+    section "mingw-i686 and mingw-x86_64 under Wine"
+    local log="$logs/mingw.log" preset
     bash scripts/test-mingw.sh >"$log" 2>&1
-    grep -E '^[0-9]+% tests passed|\*\*\*|Failed' "$log" | tail -20
-    count_ctest "mingw-i686" "$log"
+    for preset in mingw-i686 mingw-x86_64; do
+        awk -v want="test-mingw: preset $preset" '
+            /^test-mingw: preset / { on = ($0 == want) } on' "$log" >"$logs/$preset.ctest.log"
+        grep -E '^[0-9]+% tests passed|\*\*\*|Failed' "$logs/$preset.ctest.log" | tail -20
+        count_ctest "$preset" "$logs/$preset.ctest.log"
+    done
 }
 
 # The Windows archive built twice from fresh clones of this commit in two

@@ -1,6 +1,7 @@
 // The binary interface as a host in another language sees it: the table of
 // operations reached slot by slot with raw argument words, 32-bit boolean
-// words, the C++ conveniences, and the independence of generators.
+// words, on 64-bit targets the words' 64-bit slots, the C++ conveniences,
+// and the independence of generators.
 #include <gtest/gtest.h>
 
 #include <stdint.h>
@@ -133,6 +134,39 @@ TEST(Interface, BooleanWordsAreTrueWhenAnyBitIsSet)
         }
     }
 }
+
+#if UINTPTR_MAX > 0xFFFFFFFFu
+// On a 64-bit target a word travels in a 64-bit register or stack slot,
+// whose upper half the caller need not clear (neither the x64 nor the
+// System V convention asks it to): only the low 32 bits are the word.
+TEST(Interface, UpperHalfOfAWordsSlotIsNotPartOfIt)
+{
+    const int64_t kHigh = int64_t{0x12345678} << 32;
+    struct BooleanCase {
+        int64_t slot;
+        bool stored;
+    };
+    const BooleanCase booleans[] = {{kHigh, false}, {-kHigh, false}, {kHigh | 1, true}, {INT64_MIN, false}};
+    for (const BooleanCase& c : booleans) {
+        SCOPED_TRACE("boolean slot " + std::to_string(c.slot));
+        GeneratorPtr g = NewGenerator();
+        EXPECT_EQ(CallSlot(g.get(), kAddBoolean, H("b").c_str(), c.slot), JWT_OK);
+        EXPECT_EQ(ExpectDump(g.get()), Unsigned(c.stored ? R"({"b":true})" : R"({"b":false})"));
+    }
+
+    GeneratorPtr g = NewGenerator();
+    EXPECT_EQ(CallSlot(g.get(), kAddInteger, H("n").c_str(), kHigh | 0xFFFFFFF9u), JWT_OK);
+    EXPECT_EQ(CallSlot(g.get(), kSetExpiration, kHigh | 1700003600), JWT_OK);
+    int32_t value = 0;
+    EXPECT_EQ(g->GetClaim(H("n").c_str(), &value), JWT_OK);
+    EXPECT_EQ(value, -7);
+    EXPECT_EQ(g->GetExpiration(&value), JWT_OK);
+    EXPECT_EQ(value, 1700003600);
+    const HostChar* token = nullptr;
+    EXPECT_EQ(CallSlot(g.get(), kGenerateToken, &token, kHigh), JWT_OK);
+    EXPECT_EQ(U8(token), Unsigned(R"({"exp":1700003600,"n":-7})")) << "a flag word of 0 asks for the dump";
+}
+#endif
 
 // The flag of GenerateToken is a boolean word too: 0 asks for the readable
 // dump, every other value for the encoded token.

@@ -10,6 +10,8 @@
 #include <stdint.h>
 
 #if defined(_WIN32)
+// On 32-bit x86 the factory and every operation are __stdcall. x64 has one
+// calling convention: compilers accept the keyword there and ignore it.
 #define JWTGEN_CALL __stdcall
 // The module's .def file names the export, undecorated; dllexport would add
 // the decorated name beside it.

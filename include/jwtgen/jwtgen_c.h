@@ -4,9 +4,11 @@
  * whose first word points to its table of operations, and the table is a
  * struct of function pointers in slot order. Each operation takes the
  * generator itself as its first argument. That holds for the platform ABIs
- * the module is built for: the Itanium C++ ABI (GCC, Clang), and 32-bit
+ * the module is built for: the Itanium C++ ABI (GCC, Clang), 32-bit
  * Windows, where the operations are __stdcall and so take the object on the
- * stack like any other argument.
+ * stack like any other argument, and 64-bit Windows, which has one calling
+ * convention (JWTGEN_C_CALL changes nothing there): the object is the first
+ * argument, in RCX, as a C++ caller passes it.
  *
  * Load the module, look up JWTGEN_FACTORY_NAME, call it for a generator,
  * call through gen->table, and end the generator with

@@ -2,7 +2,7 @@
 """Reads built binaries and checks the hardening they were built with.
 
   check_hardening.py elf [--fortify] [--cet endbr64|endbr32] FILE...
-  check_hardening.py pe FILE...
+  check_hardening.py pe [--machine i386|amd64] FILE...
 
 ELF (Linux): the stack protector's __stack_chk_fail imported, with
 --fortify at least one fortified __*_chk call imported, with --cet the
@@ -11,17 +11,22 @@ segment with BIND_NOW (full RELRO), and a GNU_STACK segment without the
 execute bit.
 
 PE (MinGW): DllCharacteristics with DYNAMIC_BASE and NX_COMPAT, read from
-the optional header, and the stack protector linked in: its
-__stack_chk_fail and __stack_chk_guard among the symbols and called from
-the code. Give the unstripped build, not the archive's stripped copy.
+the optional header, and for a 64-bit (PE32+) file HIGH_ENTROPY_VA too; with
+--machine, the file header's machine (i386 for 32-bit x86, amd64 for x64);
+and the stack protector linked in: its __stack_chk_fail and
+__stack_chk_guard among the symbols and called from the code. Give the
+unstripped build, not the archive's stripped copy.
 """
 import re
 import struct
 import subprocess
 import sys
 
+IMAGE_DLLCHARACTERISTICS_HIGH_ENTROPY_VA = 0x0020
 IMAGE_DLLCHARACTERISTICS_DYNAMIC_BASE = 0x0040
 IMAGE_DLLCHARACTERISTICS_NX_COMPAT = 0x0100
+PE32_PLUS = 0x20B
+MACHINES = {"i386": 0x014C, "amd64": 0x8664}
 # Far fewer than a protected binary has (the module has over a hundred),
 # far more than the two of an unprotected one's start files.
 MIN_BRANCH_TARGETS = 50
@@ -71,7 +76,9 @@ def check_elf(path, fortify, cet):
         print(f"{path}: {count} {cet}, fortified calls {', '.join(fortified) or 'none'}")
 
 
-def dll_characteristics(path):
+def pe_headers(path):
+    """The file header's machine, the optional header's magic, and its
+    DllCharacteristics."""
     with open(path, "rb") as f:
         data = f.read(4096)
     if data[:2] != b"MZ":
@@ -79,18 +86,24 @@ def dll_characteristics(path):
     pe = struct.unpack_from("<I", data, 0x3C)[0]
     if data[pe:pe + 4] != b"PE\0\0":
         raise ValueError("no PE signature")
+    machine = struct.unpack_from("<H", data, pe + 4)[0]
     optional = pe + 24
     magic = struct.unpack_from("<H", data, optional)[0]
-    if magic not in (0x10B, 0x20B):
+    if magic not in (0x10B, PE32_PLUS):
         raise ValueError(f"unknown optional header magic {magic:#x}")
     # DllCharacteristics sits at offset 70 in both PE32 and PE32+.
-    return struct.unpack_from("<H", data, optional + 70)[0]
+    return machine, magic, struct.unpack_from("<H", data, optional + 70)[0]
 
 
-def check_pe(path, objdump):
-    flags = dll_characteristics(path)
-    for bit, name in ((IMAGE_DLLCHARACTERISTICS_DYNAMIC_BASE, "DYNAMIC_BASE"),
-                      (IMAGE_DLLCHARACTERISTICS_NX_COMPAT, "NX_COMPAT")):
+def check_pe(path, objdump, machine_name):
+    machine, magic, flags = pe_headers(path)
+    if machine_name and machine != MACHINES[machine_name]:
+        fail(path, f"its machine is {machine:#06x}, not {machine_name} ({MACHINES[machine_name]:#06x})")
+    wanted = [(IMAGE_DLLCHARACTERISTICS_DYNAMIC_BASE, "DYNAMIC_BASE"),
+              (IMAGE_DLLCHARACTERISTICS_NX_COMPAT, "NX_COMPAT")]
+    if magic == PE32_PLUS:
+        wanted.append((IMAGE_DLLCHARACTERISTICS_HIGH_ENTROPY_VA, "HIGH_ENTROPY_VA"))
+    for bit, name in wanted:
         if not flags & bit:
             fail(path, f"DllCharacteristics {flags:#06x} lacks {name}")
     symbols = run(objdump, "-t", path)
@@ -108,7 +121,7 @@ def check_pe(path, objdump):
 
 def main(argv):
     kind, rest = argv[1], argv[2:]
-    fortify, cet, objdump = False, None, "objdump"
+    fortify, cet, objdump, machine = False, None, "objdump", None
     files = []
     while rest:
         arg = rest.pop(0)
@@ -118,6 +131,11 @@ def main(argv):
             cet = rest.pop(0)
         elif arg == "--objdump":
             objdump = rest.pop(0)
+        elif arg == "--machine":
+            machine = rest.pop(0)
+            if machine not in MACHINES:
+                print(__doc__, file=sys.stderr)
+                return 2
         else:
             files.append(arg)
     if not files:
@@ -127,7 +145,7 @@ def main(argv):
         if kind == "elf":
             check_elf(path, fortify, cet)
         else:
-            check_pe(path, objdump)
+            check_pe(path, objdump, machine)
     for line in failures:
         print("FAIL", line)
     return 1 if failures else 0

@@ -6,7 +6,9 @@ show it, and checks its fields.
 
 FileVersion and ProductVersion, both as text and as the fixed numbers,
 must be VERSION; ProductName jwtgen; LegalCopyright a copyright of the
-jwtgen developers; OriginalFilename ORIGINAL_FILENAME.
+jwtgen developers; OriginalFilename ORIGINAL_FILENAME; FileDescription
+names the file's bitness ("32-bit" in a PE32 file, "64-bit" in a PE32+
+one), so that a user who ships both can tell them apart.
 """
 import struct
 import sys
@@ -27,6 +29,7 @@ class Image:
         sections, optional_size = struct.unpack_from("<H12xH", data, pe + 6)
         optional = pe + 24
         magic = struct.unpack_from("<H", data, optional)[0]
+        self.bits = 64 if magic == 0x20B else 32
         directories = optional + (96 if magic == 0x10B else 112)
         self.resources_rva = struct.unpack_from("<I", data, directories + 8 * RESOURCE_DIRECTORY)[0]
         self.sections = []
@@ -95,7 +98,8 @@ def parse_block(data, at):
 
 def read_fields(path):
     with open(path, "rb") as f:
-        resource = Image(f.read()).version_resource()
+        image = Image(f.read())
+    resource = image.version_resource()
     key, fixed, children, _ = parse_block(resource, 0)
     if key != "VS_VERSION_INFO":
         raise ValueError(f"the resource is {key!r}, not VS_VERSION_INFO")
@@ -103,7 +107,8 @@ def read_fields(path):
     if signature != FIXED_FILE_INFO_SIGNATURE:
         raise ValueError("no VS_FIXEDFILEINFO")
     numbers = lambda high, low: f"{high >> 16}.{high & 0xFFFF}.{low >> 16}.{low & 0xFFFF}"
-    fields = {"fixed FileVersion": numbers(ms, ls), "fixed ProductVersion": numbers(pms, pls)}
+    fields = {"fixed FileVersion": numbers(ms, ls), "fixed ProductVersion": numbers(pms, pls),
+              "bits": image.bits}
     for name, _, tables, _ in children:
         if name == "StringFileInfo":
             for _, _, strings, _ in tables:
@@ -131,6 +136,9 @@ def main(argv):
     copyright_text = fields.get("LegalCopyright", "")
     if "Copyright" not in copyright_text or "jwtgen developers" not in copyright_text:
         wrong.append(f"LegalCopyright is {copyright_text!r}")
+    description = fields.get("FileDescription", "")
+    if f"{fields['bits']}-bit" not in description:
+        wrong.append(f"FileDescription {description!r} does not say {fields['bits']}-bit")
     for line in wrong:
         print(f"FAIL {path}: {line}")
     return 1 if wrong else 0

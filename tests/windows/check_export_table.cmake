@@ -1,13 +1,21 @@
 # Reads a module DLL's tables with objdump -p: the export directory must
 # hold the one undecorated name CreateJWTGenerator, and every imported DLL
 # must be one that Windows itself provides (the compiler's runtime and the
-# libraries are linked in), so the DLL is all a host has to ship.
-#   cmake -DOBJDUMP=... -DMODULE=.../jwtgen.dll -P check_export_table.cmake
+# libraries are linked in), so the DLL is all a host has to ship. The file
+# is of the FORMAT objdump names for the DLL's bitness (pei-i386 for 32-bit
+# x86, pei-x86-64 for x64): a host loads only a DLL of its own bitness.
+#   cmake -DOBJDUMP=... -DMODULE=.../jwtgen.dll -DFORMAT=... -P check_export_table.cmake
 cmake_policy(SET CMP0057 NEW)
 execute_process(COMMAND ${OBJDUMP} -p ${MODULE}
     OUTPUT_VARIABLE dump RESULT_VARIABLE result)
 if(NOT result EQUAL 0)
     message(FATAL_ERROR "${OBJDUMP} -p ${MODULE} failed (${result})")
+endif()
+
+string(REGEX MATCH "file format ([^\n]+)" format "${dump}")
+message(STATUS "file format: ${CMAKE_MATCH_1}")
+if(NOT CMAKE_MATCH_1 STREQUAL FORMAT)
+    message(FATAL_ERROR "${MODULE} is ${CMAKE_MATCH_1}, not ${FORMAT}")
 endif()
 
 # The lines after "[Ordinal/Name Pointer] Table" name the exports, up to

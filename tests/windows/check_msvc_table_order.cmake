@@ -1,13 +1,15 @@
 # Has Clang lay out IJWTGenerator's table under the Microsoft C++ ABI for
-# 32-bit x86 (what MSVC builds) and checks every position against the
-# binding order. Nothing is linked or run: only the layout is read.
-#   cmake -DCLANGXX=... -DSOURCE=... -DINCLUDES=dir;dir -P check_msvc_table_order.cmake
+# the DLL's target (TARGET: i686-pc-windows-msvc or x86_64-pc-windows-msvc,
+# what MSVC builds for 32-bit x86 and for x64) and checks every position
+# against the binding order. Nothing is linked or run: only the layout is
+# read.
+#   cmake -DCLANGXX=... -DSOURCE=... -DINCLUDES=dir;dir -DTARGET=... -P check_msvc_table_order.cmake
 set(include_flags)
 foreach(dir IN LISTS INCLUDES)
     list(APPEND include_flags -I${dir})
 endforeach()
 execute_process(
-    COMMAND ${CLANGXX} --target=i686-pc-windows-msvc -std=c++17 -ffreestanding
+    COMMAND ${CLANGXX} --target=${TARGET} -std=c++17 -ffreestanding
         -S -emit-llvm -o - -Xclang -fdump-vtable-layouts ${include_flags} ${SOURCE}
     OUTPUT_VARIABLE dump ERROR_VARIABLE errors RESULT_VARIABLE result)
 if(NOT result EQUAL 0)

@@ -13,7 +13,11 @@ namespace {
 
 static_assert(sizeof(HostChar) == 2, "host text is 16-bit code units");
 static_assert(sizeof(Boolean) == 4, "a boolean is a 32-bit word");
+#if defined(_WIN64)
+static_assert(sizeof(void*) == 8, "the target is x64");
+#else
 static_assert(sizeof(void*) == 4, "the target is 32-bit x86");
+#endif
 static_assert(sizeof(JWT::IJWTGenerator) == sizeof(void*), "the interface holds only its table");
 
 TEST(InterfaceTable, EveryPositionReachesItsOperation)

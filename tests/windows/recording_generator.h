@@ -13,8 +13,13 @@
 
 namespace jwtgen_test {
 
-// The argument words as the callee received them.
-inline uint32_t Word(const void* pointer) { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(pointer)); }
+// The argument words as the callee received them. A 64-bit pointer is
+// folded into one word, so that a change to either half shows.
+inline uint32_t Word(const void* pointer)
+{
+    const uint64_t bits = reinterpret_cast<uintptr_t>(pointer);
+    return static_cast<uint32_t>(bits ^ (bits >> 32));
+}
 inline uint32_t Word(int32_t value) { return static_cast<uint32_t>(value); }
 inline uint32_t Word(Boolean value) { return static_cast<uint32_t>(static_cast<int32_t>(value)); }
 
