@@ -1,5 +1,7 @@
 #include "wrapper/claim_parse.h"
 
+#include "wrapper/plain_claim_parse.h"
+
 #ifdef JWTGEN_JANSSON_NEEDS_GUARD
 #include "wrapper/unfixed_jansson_guard.h"
 #endif
@@ -18,6 +20,10 @@ json_t* ParseClaims(const char* text)
 {
     if (text == nullptr)
         return nullptr;
+    bool noMemory = false;
+    json_t* plain = ParsePlainClaims(text, &noMemory);
+    if (plain != nullptr || noMemory)
+        return plain;
 #ifdef JWTGEN_JANSSON_NEEDS_GUARD
     if (UnfixedJansson::ParseAtRisk(text))
         return UnfixedJansson::ParsePadded(text);

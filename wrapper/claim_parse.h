@@ -1,6 +1,8 @@
 // The one reader of claim texts: the object a text holds, parsed as the
 // token library parses claims (json_loads with JSON_REJECT_DUPLICATES, an
 // object only), so that what the cache takes is what the library takes.
+// The texts claims usually are take the fast parse (plain_claim_parse.h);
+// the rest json_loads.
 #ifndef JWTGEN_WRAPPER_CLAIM_PARSE_H
 #define JWTGEN_WRAPPER_CLAIM_PARSE_H
 
