@@ -80,7 +80,7 @@ struct CClaimSet::Staged {
 CClaimSet::~CClaimSet()
 {
 #ifdef JWTGEN_JANSSON_NEEDS_GUARD
-    json_decref(m_doubts);
+    ForgetDoubts();
 #endif
     json_decref(m_cache);
 }
@@ -95,7 +95,11 @@ bool CClaimSet::Readable()
     case State::Stale:
         return Rebuild();
     case State::Repairing:
+#ifdef JWTGEN_JANSSON_NEEDS_GUARD
+        return Repair(false);
+#else
         break;
+#endif
     }
     return false;
 }
@@ -103,7 +107,7 @@ bool CClaimSet::Readable()
 bool CClaimSet::Settled()
 {
 #ifdef JWTGEN_JANSSON_NEEDS_GUARD
-    if (m_state == State::Repairing && !Repair())
+    if (m_state == State::Repairing && !Repair(true))
         return false;
 #endif
     return Readable();

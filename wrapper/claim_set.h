@@ -14,11 +14,13 @@
 //              the host gave, and the cache is built again from its text
 //              before the next read or token.
 //   Repairing  (only with the guard for an unfixed Jansson) the library's
-//              own parse altered members of a merge: the cache and the
-//              library agree on every name but those in doubt, and for
-//              those the cache holds what the library must be brought back
-//              to (absent where the cache has none). Reads are refused
-//              until the next change has put them back.
+//              own parse altered members of a merge, or they could not be
+//              read back: the cache and the library agree on every name
+//              but those in doubt, and for those the cache holds what the
+//              library must be brought back to (absent where the cache has
+//              none). A read settles the names the library already holds
+//              rightly; while others are left, reads are refused until the
+//              next change has put them back.
 #ifndef JWTGEN_WRAPPER_CLAIM_SET_H
 #define JWTGEN_WRAPPER_CLAIM_SET_H
 
@@ -99,8 +101,8 @@ private:
     void FollowMember(const char* name, json_t* given);
     void FollowWholeSet(json_t* parsed);
     void Doubt(const char* name, json_t* offered);
-    bool Settle(const char* name, json_t* offered);
-    bool Repair();
+    bool Settle(const char* name, json_t* offered, bool mayChange);
+    bool Repair(bool mayChange);
     bool FindStrays();
     void ForgetDoubts();
     bool InDoubt(const char* name) const;
@@ -116,6 +118,9 @@ private:
     // hold a member under a name no one gave (a long name that lost a byte).
     json_t* m_doubts = nullptr;
     bool m_straysInDoubt = false;
+    // The value the last merge at risk offered for the empty name, kept
+    // until the cache is fresh again.
+    json_t* m_emptyOffered = nullptr;
 #endif
 };
 

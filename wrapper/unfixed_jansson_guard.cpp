@@ -307,6 +307,14 @@ bool CClaimSet::GuardedMerge(json_t* parsed, const char* text)
         json_decref(parsed);
         return false;
     }
+    // What is offered for the empty name is kept without allocating: the
+    // library can remove that member only with every other, so it may have
+    // to be written over, whatever memory is left to record it in doubt.
+    json_t* empty = json_object_get(parsed, "");
+    if (empty != nullptr) {
+        json_decref(m_emptyOffered);
+        m_emptyOffered = json_incref(empty);
+    }
     const bool merged = jwt_add_grants_json(m_token, text) == 0;
     // The library's parse may have altered a member without failing: what
     // it holds is held to what it was given, and what it cannot be held to
@@ -322,7 +330,9 @@ bool CClaimSet::GuardedMerge(json_t* parsed, const char* text)
         }
     }
     if (m_state == State::Repairing)
-        Repair();
+        Repair(true);
+    if (m_state == State::Fresh)
+        ForgetDoubts();
     bool exact = merged && m_state == State::Fresh;
     json_object_foreach(parsed, name, given)
     {
@@ -419,6 +429,8 @@ void CClaimSet::ForgetDoubts()
 {
     json_decref(m_doubts);
     m_doubts = nullptr;
+    json_decref(m_emptyOffered);
+    m_emptyOffered = nullptr;
     m_straysInDoubt = false;
 }
 
@@ -448,10 +460,12 @@ bool CClaimSet::FindStrays()
 }
 
 // Settles name: the library holds what was offered for it (the cache takes
-// that), or is brought back to what the cache holds. False when memory ran
-// out first.
-bool CClaimSet::Settle(const char* name, json_t* offered)
+// that), or is brought back to what the cache holds, where a change may be
+// made. False when memory ran out first, or a change was needed.
+bool CClaimSet::Settle(const char* name, json_t* offered, bool mayChange)
 {
+    if (offered == nullptr && name[0] == '\0')
+        offered = m_emptyOffered;
     if (offered != nullptr && HeldUnder(m_token, name, offered) == Held::Same)
         return json_object_set(m_cache, name, offered) == 0;
     const json_t* target = json_object_get(m_cache, name);
@@ -460,10 +474,10 @@ bool CClaimSet::Settle(const char* name, json_t* offered)
     if (target == nullptr && name[0] == '\0')
         target = offered;
     if (target == nullptr)
-        return name[0] != '\0' && jwt_del_grants(m_token, name) == 0;
+        return mayChange && name[0] != '\0' && jwt_del_grants(m_token, name) == 0;
     if (HeldUnder(m_token, name, target) == Held::Same)
         return json_object_set(m_cache, name, const_cast<json_t*>(target)) == 0;
-    if (!WriteMember(m_token, name, target))
+    if (!mayChange || !WriteMember(m_token, name, target))
         return false;
     // A write under a long name can leave a stray of its own.
     if (strlen(name) + 2 > kSafeToken)
@@ -472,9 +486,10 @@ bool CClaimSet::Settle(const char* name, json_t* offered)
            json_object_set(m_cache, name, const_cast<json_t*>(target)) == 0;
 }
 
-// Settles every name in doubt. Only a change calls it, never a read. True
-// when the cache is fresh again.
-bool CClaimSet::Repair()
+// Settles every name in doubt; a read settles only those the library
+// already holds as they should be, and changes nothing. True when the cache
+// is fresh again.
+bool CClaimSet::Repair(bool mayChange)
 {
     for (int round = 0; round < 3 && m_state == State::Repairing; ++round) {
         if (m_straysInDoubt && !FindStrays())
@@ -484,7 +499,7 @@ bool CClaimSet::Repair()
         void* next;
         json_object_foreach_safe(m_doubts, next, name, record)
         {
-            if (Settle(name, json_array_get(record, 0)))
+            if (Settle(name, json_array_get(record, 0), mayChange))
                 json_object_del(m_doubts, name);
         }
         if (json_object_size(m_doubts) == 0 && !m_straysInDoubt) {
