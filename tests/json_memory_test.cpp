@@ -184,27 +184,39 @@ json_t* Parsed(const std::string& text)
     return parsed;
 }
 
+// The claims an operation left beside those before it and those it leaves
+// without a failure, each parsed with nothing failing.
+struct Outcome {
+    json_t* now;
+    json_t* was;
+    json_t* given;
+    Outcome(const std::string& claims, const std::string& before, const std::string& after)
+        : now(Parsed(claims)), was(Parsed(before)), given(Parsed(after))
+    {
+    }
+    ~Outcome()
+    {
+        json_decref(now);
+        json_decref(was);
+        json_decref(given);
+    }
+};
+
 // Every member of claims is that of before or of after: nothing the host
 // did not give.
 ::testing::AssertionResult OnlyGivenMembers(const std::string& claims, const std::string& before,
                                             const std::string& after)
 {
-    json_t* now = Parsed(claims);
-    json_t* was = Parsed(before);
-    json_t* given = Parsed(after);
-    std::string stranger;
+    const Outcome outcome(claims, before, after);
+    std::string stranger = outcome.now == nullptr ? "(not an object)" : "";
     const char* name;
     json_t* value;
-    if (now == nullptr)
-        stranger = "(not an object)";
-    json_object_foreach(now, name, value)
+    json_object_foreach(outcome.now, name, value)
     {
-        if (!json_equal(value, json_object_get(was, name)) && !json_equal(value, json_object_get(given, name)))
+        if (!json_equal(value, json_object_get(outcome.was, name)) &&
+            !json_equal(value, json_object_get(outcome.given, name)))
             stranger += std::string(" ") + name;
     }
-    json_decref(now);
-    json_decref(was);
-    json_decref(given);
     if (stranger.empty())
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "claims given by no one:" << stranger << " in " << claims;
@@ -215,20 +227,15 @@ json_t* Parsed(const std::string& text)
 ::testing::AssertionResult NoClaimLost(const std::string& claims, const std::string& before,
                                        const std::string& after)
 {
-    json_t* now = Parsed(claims);
-    json_t* was = Parsed(before);
-    json_t* kept = Parsed(after);
+    const Outcome outcome(claims, before, after);
     std::string lost;
     const char* name;
     json_t* value;
-    json_object_foreach(was, name, value)
+    json_object_foreach(outcome.was, name, value)
     {
-        if (json_object_get(kept, name) != nullptr && json_object_get(now, name) == nullptr)
+        if (json_object_get(outcome.given, name) != nullptr && json_object_get(outcome.now, name) == nullptr)
             lost += std::string(" ") + name;
     }
-    json_decref(now);
-    json_decref(was);
-    json_decref(kept);
     if (lost.empty())
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "claims lost:" << lost << " in " << claims;
