@@ -226,8 +226,9 @@ int32_t CClaimSet::Merge(const char* text)
 bool CClaimSet::MergeParsed(json_t* parsed, const char* text)
 {
 #ifdef JWTGEN_JANSSON_NEEDS_GUARD
-    if (UnfixedJansson::ParseAtRisk(text))
-        return GuardedMerge(parsed, text);
+    const size_t longestToken = UnfixedJansson::LongestToken(text, strlen(text));
+    if (UnfixedJansson::ParseAtRisk(longestToken))
+        return GuardedMerge(parsed, text, longestToken);
 #endif
     const bool followed = jwt_add_grants_json(m_token, text) == 0;
     if (!followed || json_object_update(m_cache, parsed) != 0)

@@ -151,7 +151,7 @@ size_t LongestToken(const char* text, size_t length)
     return longest;
 }
 
-bool ParseAtRisk(const char* text) { return LongestToken(text, strlen(text)) > kSafeToken; }
+bool ParseAtRisk(const char* text) { return ParseAtRisk(LongestToken(text, strlen(text))); }
 
 json_t* ParsePadded(const char* text)
 {
@@ -301,9 +301,9 @@ bool WriteMember(jwt_t* token, const char* name, const json_t* value)
 
 } // namespace
 
-bool CClaimSet::GuardedMerge(json_t* parsed, const char* text)
+bool CClaimSet::GuardedMerge(json_t* parsed, const char* text, size_t longestToken)
 {
-    if (!RoomForLibraryParse(UnfixedJansson::LongestToken(text, strlen(text)))) {
+    if (!RoomForLibraryParse(longestToken)) {
         json_decref(parsed);
         return false;
     }

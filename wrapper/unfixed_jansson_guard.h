@@ -42,7 +42,9 @@ constexpr size_t kSafeToken = 15;
 // An upper bound of the bytes the lexer saves for the longest token of text.
 size_t LongestToken(const char* text, size_t length);
 
-// Whether a parse of text could give other values than the text's.
+// Whether a parse of a text with this longest token, or of text, could give
+// other values than the text's.
+inline bool ParseAtRisk(size_t longestToken) { return longestToken > kSafeToken; }
 bool ParseAtRisk(const char* text);
 
 // The object text holds (json_loads with JSON_REJECT_DUPLICATES, an object
