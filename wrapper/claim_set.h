@@ -98,7 +98,7 @@ private:
 #ifdef JWTGEN_JANSSON_NEEDS_GUARD
     // In unfixed_jansson_guard.cpp.
     bool GuardedMerge(json_t* parsed, const char* text, size_t longestToken);
-    void FollowMember(const char* name, json_t* given);
+    bool FollowMember(const char* name, json_t* given);
     void FollowWholeSet(json_t* parsed);
     void Doubt(const char* name, json_t* offered);
     bool Settle(const char* name, json_t* offered, bool mayChange);

@@ -299,6 +299,27 @@ bool WriteMember(jwt_t* token, const char* name, const json_t* value)
     return true;
 }
 
+// Whether no two members of a small object hold equal values: then a
+// member stored under another's name cannot pass for it.
+bool DistinctValues(const json_t* object)
+{
+    constexpr size_t kCompared = 16;
+    if (json_object_size(object) > kCompared)
+        return false;
+    const json_t* values[kCompared];
+    size_t count = 0;
+    const char* name;
+    json_t* value;
+    json_object_foreach(const_cast<json_t*>(object), name, value)
+    {
+        for (size_t i = 0; i < count; ++i)
+            if (json_equal(values[i], value))
+                return false;
+        values[count++] = value;
+    }
+    return true;
+}
+
 } // namespace
 
 bool CClaimSet::GuardedMerge(json_t* parsed, const char* text, size_t longestToken)
@@ -321,12 +342,20 @@ bool CClaimSet::GuardedMerge(json_t* parsed, const char* text, size_t longestTok
     // now is put in doubt and settled before this returns, memory allowing.
     const char* name;
     json_t* given;
-    if (NamesAtRisk(text)) {
+    if (empty != nullptr) {
         FollowWholeSet(parsed);
     } else {
+        bool ownNames = true;
         json_object_foreach(parsed, name, given)
         {
-            FollowMember(name, given);
+            ownNames = FollowMember(name, given) && ownNames;
+        }
+        // A long name that lost a byte leaves a member under another name,
+        // found only in the whole set; it is looked for unless every name
+        // is seen to hold its own value.
+        if (NamesAtRisk(text) && !(ownNames && DistinctValues(parsed))) {
+            m_state = State::Repairing;
+            m_straysInDoubt = true;
         }
     }
     if (m_state == State::Repairing)
@@ -345,32 +374,37 @@ bool CClaimSet::GuardedMerge(json_t* parsed, const char* text, size_t longestTok
 // The cache takes given when the library holds it under name; otherwise
 // what the library holds there is left when it is the claim from before
 // (or, with none before, nothing), and put in doubt when it is anything
-// else or cannot be read.
-void CClaimSet::FollowMember(const char* name, json_t* given)
+// else or cannot be read. True when the library is seen to hold given
+// under name and nothing held it there before: the member was stored under
+// its own name.
+bool CClaimSet::FollowMember(const char* name, json_t* given)
 {
     const json_t* before = json_object_get(m_cache, name);
     switch (HeldUnder(m_token, name, given)) {
-    case Held::Same:
+    case Held::Same: {
+        const bool own = before == nullptr || !json_equal(before, given);
         if (json_object_set(m_cache, name, given) != 0)
             Doubt(name, given);
-        return;
+        return own;
+    }
     case Held::Absent:
         if (before != nullptr)
             Doubt(name, given);
-        return;
+        return false;
     case Held::Other:
         if (before == nullptr || HeldUnder(m_token, name, before) != Held::Same)
             Doubt(name, given);
-        return;
+        return false;
     case Held::Unknown:
         break;
     }
     Doubt(name, given);
+    return false;
 }
 
-// The same for a merge with a long or empty name, against the library's
-// whole set: a member under a name neither given nor there before is a
-// name that lost a byte.
+// The same for a merge with the empty name, against the library's whole
+// set: a member under a name neither given nor there before is a name that
+// lost a byte.
 void CClaimSet::FollowWholeSet(json_t* parsed)
 {
     json_t* held = LibrarySet(m_token);
