@@ -24,6 +24,11 @@
 //   parts/...           pieces of module/HS256 and floor/HS256, to show
 //                       where their difference lies, and of
 //                       module-fresh/HS256
+//   <set>/<library>[-fresh]/<ALG>  the same two forms on a claim set real
+//                       tokens carry (claim_sets.h: id-token, access-token),
+//                       for the module, libjwt and every peer
+//   module/AddClaim-json/claims:<n>  AddClaim of a one-member JSON object
+//                       with a 30-byte string beside n claims
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -40,6 +45,7 @@
 
 #include "bench_claims.h"
 #include "bench_keys.h"
+#include "claim_sets.h"
 #include "floor_token.h"
 #include "host_claims.h"
 #include "load_module.h"
@@ -394,17 +400,17 @@ void FloorPrebuilt(benchmark::State& state, const Algorithm& algorithm)
     FloorPrebuiltOf(state, algorithm, payload);
 }
 
-void PeerLoop(benchmark::State& state, const Peer& peer, const Algorithm& algorithm)
+void PeerLoop(benchmark::State& state, const Peer& peer, const Algorithm& algorithm, const ClaimSet* set)
 {
     std::string why;
-    std::unique_ptr<PeerSigner> signer = peer.open(algorithm.family, algorithm.name, KeyOf(algorithm), &why);
+    std::unique_ptr<PeerSigner> signer = peer.open(algorithm.family, algorithm.name, KeyOf(algorithm), set, &why);
     std::string token;
     if (signer == nullptr) {
         state.SkipWithError(why.c_str());
         return;
     }
     const std::string problem =
-        signer->Token(token) ? CheckToken(token, algorithm.family, algorithm.name) : "no token";
+        signer->Token(token) ? CheckToken(token, algorithm.family, algorithm.name, set) : "no token";
     if (!problem.empty()) {
         state.SkipWithError((std::string(peer.name) + " cannot make this token: " + problem).c_str());
         return;
@@ -418,19 +424,19 @@ void PeerLoop(benchmark::State& state, const Peer& peer, const Algorithm& algori
     }
 }
 
-void PeerFresh(benchmark::State& state, const Peer& peer, const Algorithm& algorithm)
+void PeerFresh(benchmark::State& state, const Peer& peer, const Algorithm& algorithm, const ClaimSet* set)
 {
     const std::string& key = KeyOf(algorithm);
     std::string token;
-    const std::string problem = peer.fresh(algorithm.family, algorithm.name, key, token)
-                                    ? CheckToken(token, algorithm.family, algorithm.name)
+    const std::string problem = peer.fresh(algorithm.family, algorithm.name, key, set, token)
+                                    ? CheckToken(token, algorithm.family, algorithm.name, set)
                                     : "no token";
     if (!problem.empty()) {
         state.SkipWithError((std::string(peer.name) + " cannot make this token: " + problem).c_str());
         return;
     }
     for (auto _ : state) {
-        if (!peer.fresh(algorithm.family, algorithm.name, key, token)) {
+        if (!peer.fresh(algorithm.family, algorithm.name, key, set, token)) {
             state.SkipWithError("the peer produced no token");
             break;
         }
@@ -605,6 +611,223 @@ void PartFloorDump(benchmark::State& state)
     json_decref(claims);
 }
 
+// ---- claim sets real tokens carry --------------------------------------------
+
+// A claim set as a host holds it: its texts made once, each JSON value as
+// the one-member object AddClaim takes.
+struct HostSet {
+    struct Entry {
+        const SetClaim* claim;
+        HostString name;
+        HostString value;
+    };
+    std::vector<Entry> entries;
+
+    explicit HostSet(const ClaimSet& set)
+    {
+        for (const SetClaim& claim : set.claims) {
+            const std::string value = claim.kind == SetClaim::Kind::Json
+                                          ? "{\"" + std::string(claim.name) + "\":" + claim.text + "}"
+                                          : std::string(claim.text);
+            entries.push_back({&claim, H(claim.name), H(value)});
+        }
+    }
+};
+
+// The registered claims through their setters, the rest through AddClaim.
+int32_t SetOne(IJWTGenerator* g, const HostSet::Entry& e)
+{
+    const std::string name = e.claim->name;
+    const HostChar* value = e.value.c_str();
+    const int32_t number = e.claim->number;
+    switch (e.claim->kind) {
+    case SetClaim::Kind::String:
+        if (name == "sub")
+            return g->SetSubject(value);
+        if (name == "iss")
+            return g->SetIssuer(value);
+        if (name == "aud")
+            return g->SetAudience(value);
+        if (name == "jti")
+            return g->SetJWTId(value);
+        return g->AddClaim(e.name.c_str(), value);
+    case SetClaim::Kind::Integer:
+        if (name == "exp")
+            return g->SetExpiration(number);
+        if (name == "nbf")
+            return g->SetNotBefore(number);
+        if (name == "iat")
+            return g->SetIssuedAt(number);
+        return g->AddClaim(e.name.c_str(), number);
+    case SetClaim::Kind::Boolean:
+        return g->AddClaim(e.name.c_str(), number != 0 ? Boolean::True : Boolean::False);
+    case SetClaim::Kind::Json:
+        break;
+    }
+    return g->AddClaim(value);
+}
+
+bool SetAll(IJWTGenerator* g, const HostSet& set)
+{
+    for (const HostSet::Entry& e : set.entries)
+        if (SetOne(g, e) != JWT_OK)
+            return false;
+    return true;
+}
+
+bool SetLibjwtSet(jwt_t* token, const ClaimSet& set)
+{
+    for (const SetClaim& claim : set.claims) {
+        int result = 0;
+        switch (claim.kind) {
+        case SetClaim::Kind::String:
+            result = jwt_add_grant(token, claim.name, claim.text);
+            break;
+        case SetClaim::Kind::Integer:
+            result = jwt_add_grant_int(token, claim.name, claim.number);
+            break;
+        case SetClaim::Kind::Boolean:
+            result = jwt_add_grant_bool(token, claim.name, claim.number);
+            break;
+        case SetClaim::Kind::Json:
+            result = jwt_add_grants_json(token, ("{\"" + std::string(claim.name) + "\":" + claim.text + "}").c_str());
+            break;
+        }
+        if (result != 0)
+            return false;
+    }
+    return true;
+}
+
+// One generator, keyed once; per token all claims again and the token.
+void ModuleSetLoop(benchmark::State& state, const ClaimSet* set, const Algorithm& algorithm)
+{
+    const HostSet claims(*set);
+    const HostKey key(algorithm);
+    Generator generator;
+    const HostChar* token = nullptr;
+    if (generator.g == nullptr || !Key(generator.g, key, algorithm) || !SetAll(generator.g, claims) ||
+        generator.g->GenerateToken(&token, Boolean::True) != JWT_OK) {
+        state.SkipWithError("the module did not produce the token");
+        return;
+    }
+    const std::string problem = CheckToken(Narrow(token), algorithm.family, algorithm.name, set);
+    if (!problem.empty()) {
+        state.SkipWithError(("the module's token: " + problem).c_str());
+        return;
+    }
+    for (auto _ : state) {
+        if (generator.g->DeleteClaim(nullptr) != JWT_OK || !SetAll(generator.g, claims) ||
+            generator.g->GenerateToken(&token, Boolean::True) != JWT_OK) {
+            state.SkipWithError("a table call failed");
+            break;
+        }
+        benchmark::DoNotOptimize(token);
+    }
+}
+
+void ModuleSetFresh(benchmark::State& state, const ClaimSet* set, const Algorithm& algorithm)
+{
+    const HostSet claims(*set);
+    const HostKey key(algorithm);
+    const JWT::CreateJWTGeneratorFn factory = Factory();
+    bool checked = false;
+    for (auto _ : state) {
+        IJWTGenerator* generator = factory();
+        const HostChar* token = nullptr;
+        const bool ok = generator != nullptr && SetAll(generator, claims) && Key(generator, key, algorithm) &&
+                        generator->GenerateToken(&token, Boolean::True) == JWT_OK &&
+                        (checked || CheckToken(Narrow(token), algorithm.family, algorithm.name, set).empty());
+        checked = true;
+        benchmark::DoNotOptimize(token);
+        if (generator != nullptr)
+            generator->Destroy();
+        if (!ok) {
+            state.SkipWithError("the module did not produce the token");
+            break;
+        }
+    }
+}
+
+void LibjwtSetLoop(benchmark::State& state, const ClaimSet* set, const Algorithm& algorithm)
+{
+    const std::string& key = KeyOf(algorithm);
+    jwt_t* token = nullptr;
+    if (jwt_new(&token) != 0 ||
+        jwt_set_alg(token, algorithm.libjwt, reinterpret_cast<const unsigned char*>(key.data()),
+                    static_cast<int>(key.size())) != 0 ||
+        !SetLibjwtSet(token, *set)) {
+        state.SkipWithError("libjwt refused the key or a claim");
+        jwt_free(token);
+        return;
+    }
+    char* first = jwt_encode_str(token);
+    const std::string problem = first != nullptr ? CheckToken(first, algorithm.family, algorithm.name, set) : "no token";
+    free(first);
+    if (!problem.empty()) {
+        state.SkipWithError(("libjwt's token: " + problem).c_str());
+        jwt_free(token);
+        return;
+    }
+    for (auto _ : state) {
+        jwt_del_grants(token, nullptr);
+        char* text = SetLibjwtSet(token, *set) ? jwt_encode_str(token) : nullptr;
+        benchmark::DoNotOptimize(text);
+        const bool ok = text != nullptr;
+        free(text);
+        if (!ok) {
+            state.SkipWithError("libjwt produced no token");
+            break;
+        }
+    }
+    jwt_free(token);
+}
+
+void LibjwtSetFresh(benchmark::State& state, const ClaimSet* set, const Algorithm& algorithm)
+{
+    const std::string& key = KeyOf(algorithm);
+    bool checked = false;
+    for (auto _ : state) {
+        jwt_t* token = nullptr;
+        char* text = nullptr;
+        if (jwt_new(&token) == 0 && SetLibjwtSet(token, *set) &&
+            jwt_set_alg(token, algorithm.libjwt, reinterpret_cast<const unsigned char*>(key.data()),
+                        static_cast<int>(key.size())) == 0)
+            text = jwt_encode_str(token);
+        jwt_free(token);
+        const bool ok = text != nullptr && (checked || CheckToken(text, algorithm.family, algorithm.name, set).empty());
+        checked = true;
+        benchmark::DoNotOptimize(text);
+        free(text);
+        if (!ok) {
+            state.SkipWithError("libjwt produced no token");
+            break;
+        }
+    }
+}
+
+// AddClaim of {"email": a 30-byte string} beside count claims already set:
+// what it costs must not grow with them.
+void ModuleAddJson(benchmark::State& state, size_t count)
+{
+    Generator generator;
+    char name[32];
+    for (size_t i = 0; generator.g != nullptr && i < count; ++i) {
+        snprintf(name, sizeof name, "c%06zu", i);
+        if (generator.g->AddClaim(H(name).c_str(), H("a.value.of.some.length").c_str()) != JWT_OK) {
+            state.SkipWithError("the module refused a claim");
+            return;
+        }
+    }
+    const HostString text = H(R"({"email":"alice.the.administrator@ex.com"})");
+    for (auto _ : state) {
+        if (generator.g == nullptr || generator.g->AddClaim(text.c_str()) != JWT_OK) {
+            state.SkipWithError("AddClaim failed");
+            break;
+        }
+    }
+}
+
 void RegisterAll()
 {
     using benchmark::RegisterBenchmark;
@@ -618,8 +841,8 @@ void RegisterAll()
         RegisterBenchmark(("module-fresh/" + name).c_str(), ModuleFresh, a);
         RegisterBenchmark(("libjwt-fresh/" + name).c_str(), LibjwtFresh, a);
         for (const Peer& peer : BuiltPeers()) {
-            RegisterBenchmark((std::string(peer.name) + "/" + name).c_str(), PeerLoop, peer, a);
-            RegisterBenchmark((std::string(peer.name) + "-fresh/" + name).c_str(), PeerFresh, peer, a);
+            RegisterBenchmark((std::string(peer.name) + "/" + name).c_str(), PeerLoop, peer, a, nullptr);
+            RegisterBenchmark((std::string(peer.name) + "-fresh/" + name).c_str(), PeerFresh, peer, a, nullptr);
         }
     }
     for (const std::string& missing : MissingPeers())
@@ -637,6 +860,22 @@ void RegisterAll()
     RegisterBenchmark("parts/module-fresh-claims", PartModuleFresh, FreshPart::Claims);
     RegisterBenchmark("parts/floor-claims", PartFloorClaims);
     RegisterBenchmark("parts/floor-dump", PartFloorDump);
+    for (const ClaimSet& set : RealisticSets()) {
+        for (const Algorithm& a : kAlgorithms) {
+            const std::string tail = std::string("/") + a.name;
+            const std::string head = std::string(set.name) + "/";
+            RegisterBenchmark((head + "module" + tail).c_str(), ModuleSetLoop, &set, a);
+            RegisterBenchmark((head + "module-fresh" + tail).c_str(), ModuleSetFresh, &set, a);
+            RegisterBenchmark((head + "libjwt" + tail).c_str(), LibjwtSetLoop, &set, a);
+            RegisterBenchmark((head + "libjwt-fresh" + tail).c_str(), LibjwtSetFresh, &set, a);
+            for (const Peer& peer : BuiltPeers()) {
+                RegisterBenchmark((head + peer.name + tail).c_str(), PeerLoop, peer, a, &set);
+                RegisterBenchmark((head + peer.name + "-fresh" + tail).c_str(), PeerFresh, peer, a, &set);
+            }
+        }
+    }
+    for (const size_t count : {size_t{0}, size_t{10}, size_t{100}, size_t{1000}})
+        RegisterBenchmark(("module/AddClaim-json/claims:" + std::to_string(count)).c_str(), ModuleAddJson, count);
 }
 
 } // namespace

@@ -17,7 +17,7 @@ namespace {
 // Every claim stored with overwrite, as a user who keeps the object writes
 // it: add_claim without it keeps a value already present under the name, so
 // a kept object would sign the first token's values for ever.
-void SetClaims(jwt::jwt_object& object)
+void SetStandardClaims(jwt::jwt_object& object)
 {
     jwt::jwt_payload& payload = object.payload();
     constexpr bool overwrite = true;
@@ -37,6 +37,32 @@ void SetClaims(jwt::jwt_object& object)
         payload.add_claim(member.key(), member.value(), overwrite);
 }
 
+void SetClaims(jwt::jwt_object& object, const ClaimSet* set)
+{
+    if (set == nullptr) {
+        SetStandardClaims(object);
+        return;
+    }
+    jwt::jwt_payload& payload = object.payload();
+    constexpr bool overwrite = true;
+    for (const SetClaim& claim : set->claims) {
+        switch (claim.kind) {
+        case SetClaim::Kind::String:
+            payload.add_claim(claim.name, claim.text, overwrite);
+            break;
+        case SetClaim::Kind::Integer:
+            payload.add_claim(claim.name, claim.number, overwrite);
+            break;
+        case SetClaim::Kind::Boolean:
+            payload.add_claim(claim.name, claim.number != 0, overwrite);
+            break;
+        case SetClaim::Kind::Json:
+            payload.add_claim(claim.name, nlohmann::json::parse(claim.text), overwrite);
+            break;
+        }
+    }
+}
+
 std::unique_ptr<jwt::jwt_object> NewObject(const char* algorithm, const std::string& key)
 {
     return std::make_unique<jwt::jwt_object>(jwt::params::algorithm(algorithm), jwt::params::secret(key));
@@ -44,11 +70,13 @@ std::unique_ptr<jwt::jwt_object> NewObject(const char* algorithm, const std::str
 
 class CppJwtSigner final : public PeerSigner {
 public:
-    explicit CppJwtSigner(std::unique_ptr<jwt::jwt_object> object) : m_object(std::move(object)) {}
+    CppJwtSigner(std::unique_ptr<jwt::jwt_object> object, const ClaimSet* set) : m_object(std::move(object)), m_set(set)
+    {
+    }
     bool Token(std::string& token) override
     {
         try {
-            SetClaims(*m_object);
+            SetClaims(*m_object, m_set);
             token = m_object->signature();
             return true;
         } catch (const std::exception&) {
@@ -58,23 +86,25 @@ public:
 
 private:
     std::unique_ptr<jwt::jwt_object> m_object;
+    const ClaimSet* m_set;
 };
 
-std::unique_ptr<PeerSigner> Open(Family, const char* algorithm, const std::string& key, std::string* why)
+std::unique_ptr<PeerSigner> Open(Family, const char* algorithm, const std::string& key, const ClaimSet* set,
+                                 std::string* why)
 {
     try {
-        return std::make_unique<CppJwtSigner>(NewObject(algorithm, key));
+        return std::make_unique<CppJwtSigner>(NewObject(algorithm, key), set);
     } catch (const std::exception& e) {
         *why = std::string("cppjwt refused the algorithm or key: ") + e.what();
         return nullptr;
     }
 }
 
-bool Fresh(Family, const char* algorithm, const std::string& key, std::string& token)
+bool Fresh(Family, const char* algorithm, const std::string& key, const ClaimSet* set, std::string& token)
 {
     try {
         jwt::jwt_object object(jwt::params::algorithm(algorithm), jwt::params::secret(key));
-        SetClaims(object);
+        SetClaims(object, set);
         token = object.signature();
         return true;
     } catch (const std::exception&) {

@@ -26,7 +26,7 @@ namespace {
 
 // Poco's registered-claim setters write times as reals; the benchmark's
 // claims are integers, so they are set as such.
-void SetClaims(Poco::JWT::Token& token)
+void SetStandardClaims(Poco::JWT::Token& token)
 {
     Poco::JSON::Object& payload = token.payload();
     payload.clear();
@@ -46,6 +46,35 @@ void SetClaims(Poco::JWT::Token& token)
     const Poco::JSON::Object::Ptr context = parser.parse(kContextJson).extract<Poco::JSON::Object::Ptr>();
     for (const auto& member : *context)
         payload.set(member.first, member.second);
+}
+
+void SetClaims(Poco::JWT::Token& token, const ClaimSet* set)
+{
+    if (set == nullptr) {
+        SetStandardClaims(token);
+        return;
+    }
+    Poco::JSON::Object& payload = token.payload();
+    payload.clear();
+    token.setType("JWT");
+    for (const SetClaim& claim : set->claims) {
+        switch (claim.kind) {
+        case SetClaim::Kind::String:
+            payload.set(claim.name, std::string(claim.text));
+            break;
+        case SetClaim::Kind::Integer:
+            payload.set(claim.name, claim.number);
+            break;
+        case SetClaim::Kind::Boolean:
+            payload.set(claim.name, claim.number != 0);
+            break;
+        case SetClaim::Kind::Json: {
+            Poco::JSON::Parser parser;
+            payload.set(claim.name, parser.parse(claim.text));
+            break;
+        }
+        }
+    }
 }
 
 std::unique_ptr<Poco::JWT::Signer> NewSigner(Family family, const std::string& key)
@@ -68,15 +97,15 @@ std::unique_ptr<Poco::JWT::Signer> NewSigner(Family family, const std::string& k
 
 class PocoSigner final : public PeerSigner {
 public:
-    PocoSigner(std::unique_ptr<Poco::JWT::Signer> signer, const char* algorithm)
-        : m_signer(std::move(signer)), m_algorithm(algorithm)
+    PocoSigner(std::unique_ptr<Poco::JWT::Signer> signer, const char* algorithm, const ClaimSet* set)
+        : m_signer(std::move(signer)), m_algorithm(algorithm), m_set(set)
     {
         m_signer->addAlgorithm(m_algorithm);
     }
     bool Token(std::string& token) override
     {
         try {
-            SetClaims(m_token);
+            SetClaims(m_token, m_set);
             token = m_signer->sign(m_token, m_algorithm);
             return true;
         } catch (const std::exception&) {
@@ -88,25 +117,27 @@ private:
     std::unique_ptr<Poco::JWT::Signer> m_signer;
     std::string m_algorithm;
     Poco::JWT::Token m_token;
+    const ClaimSet* m_set;
 };
 
-std::unique_ptr<PeerSigner> Open(Family family, const char* algorithm, const std::string& key, std::string* why)
+std::unique_ptr<PeerSigner> Open(Family family, const char* algorithm, const std::string& key, const ClaimSet* set,
+                                 std::string* why)
 {
     try {
-        return std::make_unique<PocoSigner>(NewSigner(family, key), algorithm);
+        return std::make_unique<PocoSigner>(NewSigner(family, key), algorithm, set);
     } catch (const std::exception& e) {
         *why = std::string("poco refused the algorithm or key: ") + e.what();
         return nullptr;
     }
 }
 
-bool Fresh(Family family, const char* algorithm, const std::string& key, std::string& token)
+bool Fresh(Family family, const char* algorithm, const std::string& key, const ClaimSet* set, std::string& token)
 {
     try {
         std::unique_ptr<Poco::JWT::Signer> signer = NewSigner(family, key);
         signer->addAlgorithm(algorithm);
         Poco::JWT::Token object;
-        SetClaims(object);
+        SetClaims(object, set);
         token = signer->sign(object, algorithm);
         return true;
     } catch (const std::exception&) {

@@ -1,5 +1,6 @@
 // The C++ JWT libraries the module is measured against, each behind the same
-// two forms as the module's own benchmarks, on the benchmark's 12 claims:
+// two forms as the module's own benchmarks, on the benchmark's 12 claims or
+// on a claim set of claim_sets.h:
 //   reused: keyed once; for every token the claims are set again (the JSON
 //           claim parsed from its text, as the module and libjwt take it)
 //           and the token made;
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "claim_sets.h"
 #include "family.h"
 
 namespace jwtgen_bench {
@@ -28,10 +30,11 @@ public:
 struct Peer {
     const char* name;
     // A keyed signer, or null with the reason in why (the library cannot do
-    // the algorithm, or refused the key).
+    // the algorithm, or refused the key). A null set is the 12 claims.
     std::unique_ptr<PeerSigner> (*open)(Family family, const char* algorithm, const std::string& key,
-                                        std::string* why);
-    bool (*fresh)(Family family, const char* algorithm, const std::string& key, std::string& token);
+                                        const ClaimSet* set, std::string* why);
+    bool (*fresh)(Family family, const char* algorithm, const std::string& key, const ClaimSet* set,
+                  std::string& token);
 };
 
 // The peers built into this benchmark, and the names of those left out.

@@ -47,6 +47,15 @@ PAIR_TARGETS = tuple(
     ("module-token / floor-prebuilt", "module-token/{}", "floor-prebuilt/{}", "<=",
      {"HS256": 3.0, "RS256": 1.05, "ES256": 1.1}),
 )
+# The same for the claim sets real tokens carry (claim_sets.h): HS256, where
+# the token is nearly all claim and text work, a tenth ahead of every peer
+# in both forms.
+CLAIM_SETS = ("id-token", "access-token")
+SET_TARGETS = tuple(
+    ("%s: %s%s / module%s" % (claim_set, peer, form, form), "%s/%s%s/{}" % (claim_set, peer, form),
+     "%s/module%s/{}" % (claim_set, form), ">=", {"HS256": 1.1})
+    for claim_set in CLAIM_SETS for form in ("", "-fresh") for peer in PEERS)
+PAIR_TARGETS += SET_TARGETS
 # Kept from earlier benchmark issues, for comparison with earlier runs: the
 # module against the floor, and the HS256 margins first asked for over the
 # two fastest peers.
@@ -64,6 +73,9 @@ EARLIER_TARGETS = (
 PAYLOAD_FLOOR_TARGET = 3.0
 PAYLOAD_TARGET = 1.10
 GETCLAIM_TARGET = 1.20
+# One AddClaim of a JSON text beside 1,000 claims against beside 10: what a
+# merge costs follows its own text.
+ADDCLAIM_TARGET = 1.20
 
 
 def load_average():
@@ -217,6 +229,7 @@ def build_rows(times, counters, pair_targets=PAIR_TARGETS, extras=True):
                      "%.2f ns/B / %.2f ns/B" % (per_large, per_small), "%.2f" % ratio,
                      "<= %.2f" % PAYLOAD_TARGET, "", verdict(ratio, "<=", PAYLOAD_TARGET)))
 
+    rows += addclaim_rows(times)
     base = "module/GetClaim/claims:10"
     for n in ("1000", "100000"):
         name = "module/GetClaim/claims:" + n
@@ -226,6 +239,45 @@ def build_rows(times, counters, pair_targets=PAIR_TARGETS, extras=True):
                 fmt_time(times[name]), fmt_time(times[base])), "%.2f" % ratio,
                 "<= %.2f" % GETCLAIM_TARGET, "", verdict(ratio, "<=", GETCLAIM_TARGET)))
     return rows
+
+
+def addclaim_rows(times):
+    base, name = "module/AddClaim-json/claims:10", "module/AddClaim-json/claims:1000"
+    if base not in times or name not in times:
+        return []
+    ratio = times[name] / times[base]
+    return [("AddClaim(JSON), 1000 claims / 10 claims", "", "%s / %s" % (fmt_time(times[name]), fmt_time(times[base])),
+             "%.2f" % ratio, "<= %.2f" % ADDCLAIM_TARGET, "", verdict(ratio, "<=", ADDCLAIM_TARGET))]
+
+
+def write_section(run, title, out_path):
+    """The targets of the claim sets and of AddClaim for a run of another
+    build, as the section title of the page at out_path (replaced there if
+    it is present), every other section kept."""
+    times, _, _, _, errors = collect(run)
+    rows = build_rows(times, {}, SET_TARGETS, extras=False) + addclaim_rows(times)
+    context = run.get("context", {})
+    lines = ["## " + title, "",
+             "A run of the claim-set and AddClaim benchmarks alone (%s, Jansson %s, libjwt %s; load "
+             "average %s)." % (context.get("date", "?"), context.get("jansson", "?"), context.get("libjwt", "?"),
+                               context.get("load_average", "not recorded")), "",
+             "| Ratio | Algorithm | Times | Ratio | Target | Result |", "|---|---|---|---|---|---|"]
+    for name, algorithm, detail, ratio, target, _, result in rows:
+        lines.append("| %s | %s | %s | %s | %s | %s |" % (name, algorithm, detail, ratio, target, result))
+    missed = sum(1 for row in rows if row[-1] != "met")
+    lines += ["", "%d of %d targets met." % (len(rows) - missed, len(rows)), ""]
+    if errors:
+        lines += ["Benchmarks that reported an error or were skipped:", ""] + ["- " + e for e in errors] + [""]
+    lines += ["| Benchmark | Fastest |", "|---|---|"]
+    lines += ["| `%s` | %s |" % (name, fmt_time(times[name])) for name in sorted(times)]
+    lines.append("")
+    with open(out_path, encoding="utf-8") as f:
+        text = f.read()
+    sections = re.split(r"(?m)^(?=## )", text)
+    kept = [section for section in sections if not section.startswith("## " + title + "\n")]
+    with open(out_path, "w", encoding="utf-8") as f:
+        f.write("".join(section.rstrip() + "\n\n" for section in kept).rstrip() + "\n\n" + "\n".join(lines))
+    return missed
 
 
 def breakdown(times):
@@ -390,6 +442,8 @@ def main():
     parser.add_argument("--min-time", default="0.25", help="--benchmark_min_time for each repetition")
     parser.add_argument("--save-json", metavar="FILE", help="also keep the run's JSON here")
     parser.add_argument("--out", default=os.path.join(HERE, "RESULTS.md"))
+    parser.add_argument("--as-section", metavar="TITLE",
+                        help="write only the claim-set and AddClaim targets, as this section of --out")
     args = parser.parse_args()
 
     if args.run:
@@ -400,7 +454,10 @@ def main():
     if args.save_json:
         with open(args.save_json, "w", encoding="utf-8") as f:
             json.dump(run, f, indent=1)
-    write_report(run, command, args.out, args.save_json or args.json)
+    if args.as_section:
+        write_section(run, args.as_section, args.out)
+    else:
+        write_report(run, command, args.out, args.save_json or args.json)
 
 
 if __name__ == "__main__":

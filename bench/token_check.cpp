@@ -39,6 +39,12 @@ bool SignatureHolds(const jwtgen_test::TokenParts& parts, Family family, const c
     return jwtgen_test::VerifyEcdsaRawSignature(keys.ecPublicPem, digest, parts.signingInput, signature);
 }
 
+std::string Decoded(const std::string& segment)
+{
+    std::string text;
+    return jwtgen_test::Base64UrlDecode(segment, &text) ? text : std::string("(not base64url)");
+}
+
 // The decoded segment parsed as a JSON object, or null.
 json_t* SegmentObject(const std::string& segment)
 {
@@ -54,9 +60,34 @@ json_t* SegmentObject(const std::string& segment)
     return value;
 }
 
+// The claims a token of the set holds, as a JSON object.
+json_t* ClaimsOf(const ClaimSet& set)
+{
+    json_t* claims = json_object();
+    for (const SetClaim& claim : set.claims) {
+        json_t* value = nullptr;
+        switch (claim.kind) {
+        case SetClaim::Kind::String:
+            value = json_string(claim.text);
+            break;
+        case SetClaim::Kind::Integer:
+            value = json_integer(claim.number);
+            break;
+        case SetClaim::Kind::Boolean:
+            value = json_boolean(claim.number != 0);
+            break;
+        case SetClaim::Kind::Json:
+            value = json_loads(claim.text, JSON_DECODE_ANY, nullptr);
+            break;
+        }
+        json_object_set_new(claims, claim.name, value);
+    }
+    return claims;
+}
+
 } // namespace
 
-std::string CheckToken(const std::string& token, Family family, const char* algorithm)
+std::string CheckToken(const std::string& token, Family family, const char* algorithm, const ClaimSet* set)
 {
     jwtgen_test::TokenParts parts;
     if (!jwtgen_test::SplitToken(token, &parts))
@@ -70,12 +101,12 @@ std::string CheckToken(const std::string& token, Family family, const char* algo
         return "the header does not name " + std::string(algorithm);
 
     json_t* payload = SegmentObject(parts.payload);
-    json_t* claims = FloorClaims();
+    json_t* claims = set != nullptr ? ClaimsOf(*set) : FloorClaims();
     const bool claimsOk = payload != nullptr && json_equal(payload, claims);
     json_decref(claims);
     json_decref(payload);
     if (!claimsOk)
-        return "the payload does not hold exactly the benchmark's claims";
+        return "the payload does not hold exactly the benchmark's claims: " + Decoded(parts.payload);
 
     if (!SignatureHolds(parts, family, algorithm))
         return "the signature does not verify";

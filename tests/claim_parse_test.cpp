@@ -2,7 +2,10 @@
 // as the token library parses claims: the same refusals, and the same
 // values in the same order. A table of the cases where a parse of its own
 // most easily differs, then texts grown from a fixed pseudo-random stream
-// of fragments, most of them not JSON. Internal, so compiled in here.
+// of fragments, most of them not JSON. Where a build has the guard for an
+// unfixed Jansson, its padded parse is held to the same on every text,
+// long tokens, names as long as its padding and the deepest nesting
+// Jansson takes included. Internal, so linked in here.
 #include <stdlib.h>
 
 #include <random>
@@ -12,6 +15,9 @@
 #include <jansson.h>
 
 #include "wrapper/claim_parse.h"
+#ifdef JWTGEN_JANSSON_NEEDS_GUARD
+#include "wrapper/unfixed_jansson_guard.h"
+#endif
 
 namespace jwtgen_test {
 namespace {
@@ -38,10 +44,14 @@ std::string Jansson(const std::string& text)
     return Text(parsed);
 }
 
-std::string Ours(const std::string& text)
+// Every reader of claim texts the build has, against Jansson.
+void ExpectAgreement(const std::string& text)
 {
-    JWT::CParseOutcome outcome;
-    return Text(JWT::ParseClaims(text.c_str(), &outcome));
+    const std::string expected = Jansson(text);
+    EXPECT_EQ(Text(JWT::ParseClaims(text.c_str())), expected) << text;
+#ifdef JWTGEN_JANSSON_NEEDS_GUARD
+    EXPECT_EQ(Text(JWT::UnfixedJansson::ParsePadded(text.c_str())), expected) << "padded: " << text;
+#endif
 }
 
 TEST(ClaimParse, AgreesWithJanssonOnTheHardCases)
@@ -64,17 +74,43 @@ TEST(ClaimParse, AgreesWithJanssonOnTheHardCases)
         R"({"a":1)", R"({"a":)", R"({"a")", "{", "", " ", "[]", "[{}]", "1", R"("a")", "null",
         R"({"a":[]}])", deep, "{\"a\":" + deep + "}",
     };
-    for (const std::string& text : cases) {
-        SCOPED_TRACE(text);
-        EXPECT_EQ(Ours(text), Jansson(text));
-    }
+    for (const std::string& text : cases)
+        ExpectAgreement(text);
+}
+
+TEST(ClaimParse, AgreesWithJanssonOnLongTokensAndDeepTexts)
+{
+    const std::string longName(40, 'x');
+    const std::string deepest = std::string(2046, '[') + "1" + std::string(2046, ']');
+    const std::string tooDeep = std::string(2048, '[') + "1" + std::string(2048, ']');
+    const std::string cases[] = {
+        R"({"sub":"alice.the.administrator@example.com"})",
+        R"({"iat":9223372036854775807,"n":1})",
+        R"({"pi":3.14159265358979312})",
+        R"( {"a_claim_name_that_is_long":1,"z":0} )",
+        R"({"":"a.long.value.for.the.empty.name"})",
+        // Names as long as any padding, of its byte, repeated or not.
+        "{\"" + longName + "\":1}",
+        "{\"" + longName + "\":1,\"" + longName + "\":2}",
+        "{\"" + longName + "\":1,\"" + longName + "x\":2}",
+        "{\"" + std::string(13, 'x') + "\":1,\"k\":\"" + longName + "\"}",
+        "{ \n}", "{\"long.enough.to.pad\":{}}", "{,\"long.enough.to.pad\":1}", "{\"long.enough.to.pad\"",
+        "[\"long.enough.to.pad\"]", "\"long.enough.to.pad\"",
+        R"({"s":"escaped\u0041 and a longer tail","t":"\ud83d\ude00 again a long tail"})",
+        // The deepest text Jansson takes, and one level more.
+        "{\"d\":" + deepest + ",\"sub\":\"alice.the.administrator@example.com\"}",
+        "{\"d\":" + tooDeep + ",\"sub\":\"alice.the.administrator@example.com\"}",
+    };
+    for (const std::string& text : cases)
+        ExpectAgreement(text);
 }
 
 TEST(ClaimParse, AgreesWithJanssonOnGrownTexts)
 {
     const char* const fragments[] = {"{", "}", "[", "]", ",", ":", " ", "\n", R"("a")", R"("b")", R"("")",
                                      R"("x y")", "0", "-0", "7", "-12", "01", "1.5", "2e1", "true", "false",
-                                     "null", "tru", "x", R"("\n")", "\"\xc3\xa9\"", "\"\x01\""};
+                                     "null", "tru", "x", R"("\n")", R"("a.long.string.fragment")",
+                                     "12345678901234567", "\"\xc3\xa9\"", "\"\x01\""};
     std::mt19937 random(20261225);
     int agreed = 0;
     for (int i = 0; i < 20000; ++i) {
@@ -84,10 +120,8 @@ TEST(ClaimParse, AgreesWithJanssonOnGrownTexts)
             text += fragments[random() % (sizeof fragments / sizeof fragments[0])];
         if (random() % 2 == 0)
             text += "}";
-        const std::string ours = Ours(text);
-        const std::string jansson = Jansson(text);
-        EXPECT_EQ(ours, jansson) << text;
-        agreed += ours == jansson && ours != "(refused)";
+        ExpectAgreement(text);
+        agreed += Jansson(text) != "(refused)";
     }
     // The stream reaches texts that parse, not only refusals.
     EXPECT_GT(agreed, 100);

@@ -517,6 +517,30 @@ TEST(CustomClaimJson, NestingWellInsideTheParserLimitIsTaken)
     EXPECT_EQ(Claims(g.get()), R"({"deep":)" + inner + "}");
 }
 
+// A set the library holds is a set the generator can read: after a claim
+// as deep as Jansson takes, texts with long strings, long names and the
+// empty name still merge, read back and make tokens.
+TEST(CustomClaimJson, TheDeepestClaimTakenLeavesLaterMergesWorking)
+{
+    const std::string deepest = std::string(2046, '[') + "1" + std::string(2046, ']');
+    GeneratorPtr g = NewGenerator();
+    ASSERT_EQ(AddJson(g.get(), R"({"d":)" + deepest + "}"), JWT_OK);
+    const char* const later[] = {
+        R"({"sub":"alice.the.administrator@example.com"})",
+        R"({"a_claim_name_that_is_long":"and.a.long.value.too"})",
+        R"({"":"a.long.value.for.the.empty.name"})",
+    };
+    for (const char* text : later) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(AddJson(g.get(), text), JWT_OK);
+        const HostChar* sub = nullptr;
+        EXPECT_EQ(g->GetSubject(&sub), JWT_OK);
+        EXPECT_FALSE(ExpectEncoded(g.get()).empty());
+    }
+    EXPECT_EQ(Claims(g.get()), R"({"":"a.long.value.for.the.empty.name","a_claim_name_that_is_long":"and.a.long.value.too","d":)" +
+                                   deepest + R"(,"sub":"alice.the.administrator@example.com"})");
+}
+
 TEST(CustomClaimJson, AcceptedTexts)
 {
     struct Case {

@@ -17,8 +17,12 @@
 #include <errno.h>
 #include <stddef.h>
 #include <stdint.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <functional>
 #include <string>
@@ -170,30 +174,61 @@ json_t* Parsed(const std::string& text)
     return parsed;
 }
 
+// The claims an operation left beside those before it and those it leaves
+// without a failure, each parsed with nothing failing.
+struct Outcome {
+    json_t* now;
+    json_t* was;
+    json_t* given;
+    Outcome(const std::string& claims, const std::string& before, const std::string& after)
+        : now(Parsed(claims)), was(Parsed(before)), given(Parsed(after))
+    {
+    }
+    ~Outcome()
+    {
+        json_decref(now);
+        json_decref(was);
+        json_decref(given);
+    }
+};
+
 // Every member of claims is that of before or of after: nothing the host
 // did not give.
 ::testing::AssertionResult OnlyGivenMembers(const std::string& claims, const std::string& before,
                                             const std::string& after)
 {
-    json_t* now = Parsed(claims);
-    json_t* was = Parsed(before);
-    json_t* given = Parsed(after);
-    std::string stranger;
+    const Outcome outcome(claims, before, after);
+    std::string stranger = outcome.now == nullptr ? "(not an object)" : "";
     const char* name;
     json_t* value;
-    if (now == nullptr)
-        stranger = "(not an object)";
-    json_object_foreach(now, name, value)
+    json_object_foreach(outcome.now, name, value)
     {
-        if (!json_equal(value, json_object_get(was, name)) && !json_equal(value, json_object_get(given, name)))
+        if (!json_equal(value, json_object_get(outcome.was, name)) &&
+            !json_equal(value, json_object_get(outcome.given, name)))
             stranger += std::string(" ") + name;
     }
-    json_decref(now);
-    json_decref(was);
-    json_decref(given);
     if (stranger.empty())
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "claims given by no one:" << stranger << " in " << claims;
+}
+
+// Every claim of before that after still has is in claims: a failed
+// operation never loses a claim from before.
+::testing::AssertionResult NoClaimLost(const std::string& claims, const std::string& before,
+                                       const std::string& after)
+{
+    const Outcome outcome(claims, before, after);
+    std::string lost;
+    const char* name;
+    json_t* value;
+    json_object_foreach(outcome.was, name, value)
+    {
+        if (json_object_get(outcome.given, name) != nullptr && json_object_get(outcome.now, name) == nullptr)
+            lost += std::string(" ") + name;
+    }
+    if (lost.empty())
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "claims lost:" << lost << " in " << claims;
 }
 
 // The payload (through the dump) and the library's own set, both taken
@@ -306,6 +341,132 @@ TEST_F(JsonMemory, EveryOperationLeavesThePayloadTheLibrarysAndTheClaimsGiven)
                     EXPECT_TRUE(OnlyGivenMembers(claims, before, after)) << "status " << run.status;
                 }
             });
+    }
+}
+
+// How a child with memory gone from some allocation on ended.
+enum ChildEnd { kChecked = 0, kCheckFailed = 1, kNothingFailed = 2 };
+
+GeneratorPtr MadeFor(const Operation& op)
+{
+    GeneratorPtr made = WithClaims();
+    if (op.prepare)
+        op.prepare(made.get());
+    return made;
+}
+
+// In the child: op with every allocation from the (n+1)-th on failing,
+// then, with memory back, the checks of the operation's outcome. A read
+// settles what the library already holds rightly; what it must have put
+// back waits for the next change, which a host makes as it goes on.
+ChildEnd RunWithMemoryGoneFrom(const Operation& op, int n, const std::string& before, const std::string& after)
+{
+    GeneratorPtr g = MadeFor(op);
+    void* token = LastLibraryToken();
+    const int failedBefore = g_allocator.failed();
+    g_allocator.ArmFrom(n);
+    const int32_t status = op.call(g.get());
+    g_allocator.Disarm();
+    const bool failed = g_allocator.failed() != failedBefore;
+    const std::string heldBeforeRead = LibraryClaims(token);
+    const HostChar* read = nullptr;
+    g->GetClaim(JWTGEN_TEXT("keep"), &read);
+    std::string claims = Claims(g.get());
+    const std::string heldAfterRead = LibraryClaims(token);
+    if (claims.compare(0, 7, "status ") == 0) {
+        g->DeleteClaim(JWTGEN_TEXT("never.set"));
+        claims = Claims(g.get());
+    }
+    ::testing::AssertionResult checks[] = {
+        PayloadIsTheLibrarys(g.get(), token),
+        status == JWT_OK ? (claims == after ? ::testing::AssertionSuccess()
+                                            : ::testing::AssertionFailure() << "JWT_OK with " << claims)
+                         : OnlyGivenMembers(claims, before, after),
+        NoClaimLost(claims, before, after),
+        heldAfterRead == heldBeforeRead ? ::testing::AssertionSuccess()
+                                        : ::testing::AssertionFailure() << "a read changed the library's set from "
+                                                                        << heldBeforeRead << " to " << heldAfterRead,
+    };
+    bool passed = true;
+    for (const ::testing::AssertionResult& check : checks) {
+        if (!check) {
+            fprintf(stderr, "%s, allocations from %d on fail, status %d: %s\n", op.what, n + 1, status,
+                    check.message());
+            passed = false;
+        }
+    }
+    if (!passed)
+        return kCheckFailed;
+    return failed ? kChecked : kNothingFailed;
+}
+
+// Memory that stays exhausted from each allocation on, for every
+// operation: never JWT_OK with another claim, never a claim from before
+// lost, the payload always the library's, and no crash where the Jansson
+// carries the fix. Without it the library's own parse can still trip
+// Jansson's assertion: those children are counted and named, not failed.
+TEST_F(JsonMemory, EveryOperationWithMemoryGoneFromEachAllocationOn)
+{
+    int runs = 0;
+    std::string crashes;
+    int crashed = 0;
+    for (const Operation& op : kOperations) {
+        SCOPED_TRACE(op.what);
+        GeneratorPtr twin = MadeFor(op);
+        const std::string before = Claims(twin.get());
+        const int32_t unfailed = op.call(twin.get());
+        const std::string after = unfailed == JWT_OK ? Claims(twin.get()) : before;
+        int n = 0;
+        for (; n < 400; ++n) {
+            fflush(nullptr);
+            const pid_t child = fork();
+            if (child == 0)
+                _exit(RunWithMemoryGoneFrom(op, n, before, after));
+            int wstatus = 0;
+            ASSERT_EQ(waitpid(child, &wstatus, 0), child);
+            ++runs;
+            if (!WIFEXITED(wstatus)) {
+                ++crashed;
+                crashes += std::string("\n  ") + op.what + ", from allocation " + std::to_string(n + 1);
+                continue;
+            }
+            if (WEXITSTATUS(wstatus) == kNothingFailed)
+                break;
+            EXPECT_EQ(WEXITSTATUS(wstatus), kChecked) << "allocations from " << n + 1 << " on fail";
+        }
+        EXPECT_LT(n, 400) << "the operation never got through";
+    }
+    RecordProperty("runs", runs);
+    if (JWTGEN_JANSSON_FIXED)
+        EXPECT_EQ(crashed, 0) << "crashed:" << crashes;
+    else if (crashed > 0)
+        printf("without the Jansson fix, %d of %d runs crashed:%s\n", crashed, runs, crashes.c_str());
+}
+
+// What a merge costs follows its own text, never the claim set: the
+// allocations Jansson makes for one, counted beside 10 claims and beside
+// 1,000 (sizes at which neither hash table grows), are as many.
+TEST_F(JsonMemory, AMergeAllocatesAsMuchBesideAThousandClaimsAsBesideTen)
+{
+    const char* const texts[] = {
+        "{\"email\":\"alice.the.administrator@example.com\"}",
+        "{\"address\":{\"street_address\":\"1234 Hollywood Blvd.\",\"country\":\"US\"}}",
+        "{\"n\":[1,\"a.long.string.in.an.array\"],\"big\":9223372036854775807}",
+    };
+    for (const char* text : texts) {
+        SCOPED_TRACE(text);
+        int counts[2] = {0, 0};
+        const int sizes[2] = {10, 1000};
+        for (int i = 0; i < 2; ++i) {
+            GeneratorPtr g = NewGenerator();
+            for (int c = 0; c < sizes[i]; ++c)
+                ASSERT_EQ(g->AddClaim(H("claim." + std::to_string(c)).c_str(), JWTGEN_TEXT("a.value.of.some.length")),
+                          JWT_OK);
+            const int start = g_allocator.calls();
+            ASSERT_EQ(g->AddClaim(H(text).c_str()), JWT_OK);
+            counts[i] = g_allocator.calls() - start;
+        }
+        EXPECT_EQ(counts[1], counts[0]);
     }
 }
 

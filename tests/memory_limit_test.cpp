@@ -1,6 +1,7 @@
 // Address space running out while a long text is stored: each call runs in
 // a child process whose address space (RLIMIT_AS) leaves it a given
-// headroom. The call must never succeed with a claim other than its text;
+// headroom. The call must never succeed with a claim other than its text,
+// nor lose a claim from before;
 // on a Jansson with our fix of its lexer it must not bring the process
 // down either. Without the fix (Debian 12's own library) the library's own
 // parse of a long token can still run past its buffer when its growth
@@ -114,6 +115,16 @@ TEST(MemoryLimit, AMebibyteTextNeverGivesAnotherClaim)
          {[](IJWTGenerator*) {}, [](IJWTGenerator* g) { return g->AddClaim(JWTGEN_TEXT("big"), text.c_str()); },
           [](IJWTGenerator* g) { return TextClaim(g, JWTGEN_TEXT("big")) == big; },
           [](IJWTGenerator* g) { return Claims(g) == "{}"; }}},
+        // A claim from before under the name the text replaces is kept or
+        // replaced, never lost.
+        {"AddClaim JSON over a claim from before",
+         {[](IJWTGenerator* g) { g->AddClaim(JWTGEN_TEXT("{\"big\":\"a.value.from.before\",\"n\":0}")); },
+          [](IJWTGenerator* g) { return g->AddClaim(json.c_str()); },
+          [](IJWTGenerator* g) { return TextClaim(g, JWTGEN_TEXT("big")) == big; },
+          [](IJWTGenerator* g) {
+              const std::string claim = TextClaim(g, JWTGEN_TEXT("big"));
+              return claim == "a.value.from.before" || claim == big;
+          }}},
     };
     for (const Sweep& sweep : sweeps) {
         SCOPED_TRACE(sweep.what);

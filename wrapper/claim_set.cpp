@@ -9,6 +9,9 @@
 
 #include "text/owned.h"
 #include "wrapper/claim_parse.h"
+#ifdef JWTGEN_JANSSON_NEEDS_GUARD
+#include "wrapper/unfixed_jansson_guard.h"
+#endif
 #include "wrapper/status.h"
 
 namespace JWT {
@@ -76,74 +79,50 @@ struct CClaimSet::Staged {
 
 CClaimSet::~CClaimSet()
 {
-    json_decref(m_pending);
+#ifdef JWTGEN_JANSSON_NEEDS_GUARD
+    ForgetDoubts();
+#endif
     json_decref(m_cache);
 }
 
-void CClaimSet::MarkStale() { m_stale = true; }
+void CClaimSet::MarkStale() { m_state = State::Stale; }
 
-bool CClaimSet::Fresh() { return !m_stale || Rebuild(); }
+bool CClaimSet::Readable()
+{
+    switch (m_state) {
+    case State::Fresh:
+        return true;
+    case State::Stale:
+        return Rebuild();
+    case State::Repairing:
+#ifdef JWTGEN_JANSSON_NEEDS_GUARD
+        return Repair(false);
+#else
+        break;
+#endif
+    }
+    return false;
+}
+
+bool CClaimSet::Settled()
+{
+#ifdef JWTGEN_JANSSON_NEEDS_GUARD
+    if (m_state == State::Repairing && !Repair(true))
+        return false;
+#endif
+    return Readable();
+}
 
 bool CClaimSet::Rebuild()
 {
     const COwned<char> text(jwt_get_grants_json(m_token, nullptr), 0);
-    CParseOutcome outcome;
-    json_t* truth = text.get() != nullptr ? ParseClaims(text.get(), &outcome) : nullptr;
+    json_t* truth = ParseClaims(text.get());
     if (truth == nullptr)
         return false;
-    if (m_pending != nullptr) {
-        if (!Reconcile(truth)) {
-            json_decref(truth);
-            return false;
-        }
-        json_decref(m_pending);
-        m_pending = nullptr;
-    }
     json_decref(m_cache);
     m_cache = truth;
-    m_stale = false;
+    m_state = State::Fresh;
     return true;
-}
-
-// A member of the library's set is kept when it is what the merge gave or
-// what the set held before it (the cache); any other was altered by the
-// library's parse and leaves both. False when the library's set could not
-// be settled yet.
-bool CClaimSet::Reconcile(json_t* truth)
-{
-    bool settled = true;
-    const char* name;
-    json_t* value;
-    void* next;
-    json_object_foreach_safe(truth, next, name, value)
-    {
-        json_t* given = json_object_get(m_pending, name);
-        json_t* before = json_object_get(m_cache, name);
-        if ((given != nullptr && json_equal(value, given)) || (before != nullptr && json_equal(value, before)))
-            continue;
-        m_dropped = true;
-        if (name[0] != '\0') {
-            jwt_del_grants(m_token, name);
-            json_object_del(truth, name);
-            continue;
-        }
-        // A byte less never leaves a long name empty: the empty name was
-        // given or there before.
-        if (given == nullptr && before == nullptr)
-            continue;
-        // The library removes the member of the empty name only together
-        // with all others: what it was given is written over it, and the
-        // set is read back again before the next read.
-        json_t* member = json_object();
-        if (member != nullptr && json_object_set(member, "", given != nullptr ? given : before) == 0) {
-            const COwned<char> text(json_dumps(member, JSON_COMPACT), 0);
-            if (text.get() != nullptr)
-                jwt_add_grants_json(m_token, text.get());
-        }
-        json_decref(member);
-        settled = false;
-    }
-    return settled;
 }
 
 int32_t CClaimSet::Store(const char* name, const Staged& staged, json_t* present)
@@ -180,7 +159,7 @@ int32_t CClaimSet::Store(const char* name, const Staged& staged, json_t* present
 
 int32_t CClaimSet::StoreString(const char* name, const char* value)
 {
-    if (!Fresh())
+    if (!Settled())
         return JWT_ERR_NO_MEMORY;
     json_t* present = name != nullptr ? json_object_get(m_cache, name) : nullptr;
     // A string refuses a string; the library says so without a change.
@@ -192,7 +171,7 @@ int32_t CClaimSet::StoreString(const char* name, const char* value)
 
 int32_t CClaimSet::StoreNumber(const char* name, const Staged& staged)
 {
-    if (!Fresh())
+    if (!Settled())
         return JWT_ERR_NO_MEMORY;
     // No name or an empty one is refused before anything is looked up.
     json_t* present = name != nullptr && name[0] != '\0' ? json_object_get(m_cache, name) : nullptr;
@@ -217,8 +196,7 @@ int32_t CClaimSet::StoreNumber(const char* name, const Staged& staged)
         json_decref(member);
         return JWT_ERR_NO_MEMORY;
     }
-    return MergeParsed(member, text.get(), LongestToken(text.get(), strlen(text.get()))) ? JWT_OK
-                                                                                        : JWT_ERR_NO_MEMORY;
+    return MergeParsed(member, text.get()) ? JWT_OK : JWT_ERR_NO_MEMORY;
 }
 
 int32_t CClaimSet::StoreInteger(const char* name, int32_t value)
@@ -239,31 +217,20 @@ int32_t CClaimSet::Merge(const char* text)
 {
     // A text the parse refuses, the library's parse refuses with the same
     // flags: it is not asked. Every refusal is reported alike.
-    CParseOutcome outcome;
-    json_t* parsed = Fresh() ? ParseClaims(text, &outcome) : nullptr;
-    const bool merged = parsed != nullptr && MergeParsed(parsed, text, outcome.longestToken);
+    json_t* parsed = Settled() ? ParseClaims(text) : nullptr;
+    const bool merged = parsed != nullptr && MergeParsed(parsed, text);
     Check();
     return merged ? JWT_OK : JWT_ERR_EXISTS;
 }
 
-bool CClaimSet::MergeParsed(json_t* parsed, const char* text, size_t longestToken)
+bool CClaimSet::MergeParsed(json_t* parsed, const char* text)
 {
-    const bool atRisk = LibraryParseAtRisk(longestToken);
-    if (atRisk && !RoomForLibraryParse(longestToken)) {
-        json_decref(parsed);
-        return false;
-    }
-    const int result = jwt_add_grants_json(m_token, text);
-    if (atRisk) {
-        // The library's parse may have dropped a byte of a member without
-        // failing: its set is read back and held to what it was given.
-        json_decref(m_pending);
-        m_pending = parsed;
-        m_dropped = false;
-        MarkStale();
-        return Rebuild() && result == 0 && !m_dropped;
-    }
-    bool followed = result == 0;
+#ifdef JWTGEN_JANSSON_NEEDS_GUARD
+    const size_t longestToken = UnfixedJansson::LongestToken(text, strlen(text));
+    if (UnfixedJansson::ParseAtRisk(longestToken))
+        return GuardedMerge(parsed, text, longestToken);
+#endif
+    const bool followed = jwt_add_grants_json(m_token, text) == 0;
     if (!followed || json_object_update(m_cache, parsed) != 0)
         MarkStale();  // the library merged all, some or none
     json_decref(parsed);
@@ -275,18 +242,32 @@ int32_t CClaimSet::Delete(const char* name)
     int result;
     if (name == nullptr || name[0] == '\0') {
         result = jwt_del_grants(m_token, nullptr);
-        // Both sets are empty now, so a stale cache is fresh again.
-        json_decref(m_pending);
-        m_pending = nullptr;
+        // Both sets are empty now, whatever the state was.
+#ifdef JWTGEN_JANSSON_NEEDS_GUARD
+        ForgetDoubts();
+#endif
         if (m_cache == nullptr)
             m_cache = json_object();
         else
             json_object_clear(m_cache);
-        m_stale = m_cache == nullptr;
+        m_state = m_cache != nullptr ? State::Fresh : State::Stale;
     } else {
+        // A change settles what is in doubt first, memory allowing; the
+        // name goes either way.
+        Settled();
         result = jwt_del_grants(m_token, name);
-        if (!m_stale)
+        if (m_state != State::Stale)
             json_object_del(m_cache, name);
+#ifdef JWTGEN_JANSSON_NEEDS_GUARD
+        // A name in doubt is settled: neither holds it now.
+        if (m_state == State::Repairing && InDoubt(name)) {
+            json_object_del(m_doubts, name);
+            if (json_object_size(m_doubts) == 0 && !m_straysInDoubt) {
+                ForgetDoubts();
+                m_state = State::Fresh;
+            }
+        }
+#endif
     }
     Check();
     return MapLibraryResult(result);
@@ -296,13 +277,13 @@ int32_t CClaimSet::Find(const char* name, CFoundClaim* found)
 {
     if (name == nullptr)
         return JWT_ERR_NOT_FOUND;
-    if (!Fresh())
+    if (!Readable())
         return JWT_ERR_NO_MEMORY;
     const json_t* value = json_object_get(m_cache, name);
     return value != nullptr ? found->Take(value) : JWT_ERR_NOT_FOUND;
 }
 
-const json_t* CClaimSet::Current() { return Fresh() ? m_cache : nullptr; }
+const json_t* CClaimSet::Current() { return Readable() ? m_cache : nullptr; }
 
 #ifdef JWTGEN_CHECK_CLAIMS
 namespace {
@@ -326,8 +307,14 @@ void CheckAgainstLibrary(jwt_t* token, const char* what, const char* text, size_
 void CClaimSet::Check() const
 {
 #ifdef JWTGEN_CHECK_CLAIMS
-    if (m_stale)
+    if (m_state == State::Stale)
         return;
+#ifdef JWTGEN_JANSSON_NEEDS_GUARD
+    if (m_state == State::Repairing) {
+        CheckRepairing();
+        return;
+    }
+#endif
     const COwned<char> cache(json_dumps(m_cache, kLibraryDumpFlags), 0);
     CheckAgainstLibrary(m_token, "claim cache", cache.get(), cache.get() != nullptr ? strlen(cache.get()) : 0);
 #endif

@@ -65,8 +65,10 @@ bool CFailingAllocator::ShouldFail(const void* caller)
         --m_letThrough;
         return false;
     }
-    m_letThrough = m_thenLetThrough;
-    m_thenLetThrough = -1;
+    if (!m_fromThenOn) {
+        m_letThrough = m_thenLetThrough;
+        m_thenLetThrough = -1;
+    }
     ++m_failed;
     return true;
 }

@@ -31,7 +31,18 @@ public:
         m_letThrough = letThrough;
         m_thenLetThrough = thenLetThrough;
     }
-    void Disarm() { m_letThrough = m_thenLetThrough = -1; }
+    // Lets letThrough calls through and fails every one after, until
+    // disarmed: memory that stays exhausted.
+    void ArmFrom(int letThrough)
+    {
+        Arm(letThrough);
+        m_fromThenOn = true;
+    }
+    void Disarm()
+    {
+        m_letThrough = m_thenLetThrough = -1;
+        m_fromThenOn = false;
+    }
     // Disarms for a while (checks between the steps of a run), and arms
     // again with what was left.
     void Pause()
@@ -60,6 +71,7 @@ private:
     int m_thenLetThrough = -1;
     int m_failed = 0;
     int m_calls = 0;
+    bool m_fromThenOn = false;
     int m_paused[2] = {-1, -1};
     uintptr_t m_start = 0;
     uintptr_t m_end = 0;
