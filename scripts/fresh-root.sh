@@ -32,7 +32,8 @@
 # The commands inside use the processors this one may use (nproc), so
 # `taskset -c 0-3 bash scripts/fresh-root.sh ...` keeps them to four.
 # JWTGEN_* variables of the environment (JWTGEN_DEPS_JOBS,
-# JWTGEN_FUZZ_SECONDS, ...) are passed in; nothing else is.
+# JWTGEN_FUZZ_SECONDS, ...) are passed in, and JWTGEN_FRESH_ROOT=1, by which
+# scripts/test-all.sh knows not to make roots inside this one; nothing else.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tree=$(pwd)
@@ -169,6 +170,11 @@ leave_root() {
     local status=$? pid i
     trap - EXIT INT TERM
     if [ -n "$root" ]; then
+        # What apt fetched in there is kept for the next root.
+        (
+            flock 6
+            find "$root/var/cache/apt/archives" -maxdepth 1 -name '*.deb' -exec cp -aln -t "$archives/" {} + 2>/dev/null
+        ) 6>"$archives/.lock" || true
         for pid in $(ls /proc | grep -E '^[0-9]+$'); do
             [ "$(readlink "/proc/$pid/root" 2>/dev/null)" = "$root" ] && kill -9 "$pid" 2>/dev/null
         done
@@ -192,7 +198,7 @@ run_in_root() {
     for name in $(compgen -e | grep '^JWTGEN_' || true); do pass+=("$name=${!name}"); done
     chroot "$root" /usr/bin/env -i HOME=/root USER=root LOGNAME=root SHELL=/bin/bash \
         PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin LANG=C.UTF-8 TERM="${TERM:-dumb}" \
-        "${pass[@]}" /bin/bash -c "cd /root/jwtgen && $command"
+        "${pass[@]}" JWTGEN_FRESH_ROOT=1 /bin/bash -c "cd /root/jwtgen && $command"
 }
 
 step_command() {
@@ -211,16 +217,24 @@ step_command() {
 # --- Main -----------------------------------------------------------------------
 
 make_base
-exec 6>"$archives/.lock"
-flock 6
 
 root=$(mktemp -d "$cache/roots/$release-$sources.XXXXXX")
+# Its / as a machine's: programs that drop root (apt's downloads, man-db)
+# must get through it.
+chmod 755 "$root"
 trap leave_root EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM
 tar -C "$root" --numeric-owner -xzf "$base"
 write_sources "$root"
+# The machine's own network settings: its resolver, and the certificate
+# authorities it adds to Debian's (the root's ca-certificates takes them in
+# when it is installed there).
 cp -L /etc/resolv.conf "$root/etc/resolv.conf"
+if compgen -G "/usr/local/share/ca-certificates/*.crt" >/dev/null; then
+    mkdir -p "$root/usr/local/share/ca-certificates"
+    cp -L /usr/local/share/ca-certificates/*.crt "$root/usr/local/share/ca-certificates/"
+fi
 copy_tree "$root/root/jwtgen"
 
 mount_in /proc -t proc proc
@@ -228,7 +242,9 @@ mount_in /sys -t sysfs sysfs
 mount_in /dev --bind /dev
 mount_in /dev/pts --bind /dev/pts
 mount_in /dev/shm -t tmpfs -o mode=1777,nosuid,nodev shm
-mount_in /var/cache/apt/archives --bind "$archives"
+# The packages fetched before, as links into the cache: apt downloads only
+# what is new, and roots running at once each have their own directory.
+cp -al "$archives/." "$root/var/cache/apt/archives/"
 
 say "$release root with $sources apt sources: $root"
 status=0
