@@ -85,9 +85,14 @@ mirror=$(awk -v r="$release" '{ for (i = 2; i < NF; i++) if ($i ~ /^[a-z+]+:\/\/
 # --- The bare root, made once -------------------------------------------------
 
 make_base() {
+    [ ! -f "$base" ] || return 0
     exec 7>"$cache/.lock-base-$release-$arch"
     flock 7
-    [ ! -f "$base" ] || return 0
+    # Another run may have made it while this one waited.
+    if [ -f "$base" ]; then
+        flock -u 7
+        return 0
+    fi
     local dir
     dir=$(mktemp -d "$cache/roots/.debootstrap-$release.XXXXXX")
     say "debootstrap $release ($arch, minbase) from this machine's archive"
