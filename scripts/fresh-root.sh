@@ -223,7 +223,7 @@ step_command() {
 
 make_base
 
-root=$(mktemp -d "$cache/roots/$release-$sources.XXXXXX")
+root=$(realpath "$(mktemp -d "$cache/roots/$release-$sources.XXXXXX")")
 # Its / as a machine's: programs that drop root (apt's downloads, man-db)
 # must get through it.
 chmod 755 "$root"
