@@ -9,9 +9,11 @@
 #                            scripts/build-deps.sh needs to fetch and build
 #                            Jansson and libjwt from Debian's source packages
 #                            (dpkg-dev, patch, xz-utils, make, perl, the
-#                            archive keyring, CA certificates), and GoogleTest
+#                            archive keyring, CA certificates), GoogleTest
 #                            and python3, which configuring the default
-#                            preset's tests asks for
+#                            preset's tests asks for, and (while the default
+#                            build links them) the system's libjwt and
+#                            Jansson headers
 #
 # Everything adds the i386 architecture and the i386 twins of the libraries
 # for the 32-bit build, Clang with the sanitizer and fuzzer run-times of the
@@ -62,11 +64,12 @@ test_packages=(
     python3-jwt python3-cryptography
 )
 
+export DEBIAN_FRONTEND=noninteractive
 sudo_cmd=()
 if [ "$(id -u)" -ne 0 ]; then
-    sudo_cmd=(sudo)
+    # sudo would drop DEBIAN_FRONTEND from the environment.
+    sudo_cmd=(sudo env DEBIAN_FRONTEND=noninteractive)
 fi
-export DEBIAN_FRONTEND=noninteractive
 
 # The index is read once; a fresh machine has none yet, and a new
 # architecture needs it read again.
