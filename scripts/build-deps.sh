@@ -166,39 +166,30 @@ require_tools() {
 apt_dir=""
 apt_opts=()
 
+# Source entries for Debian 13 from this machine's own Debian entries, in
+# whichever form its apt has them (scripts/debian-sources.sh reads both);
+# the URIs stay exactly as the machine has them. On an older release its own
+# suites stay listed too: when a Debian 13 package's own patches cannot be
+# downloaded, an older revision's can be.
+debian13_source_entries() {
+    local entries=$(dirname "$script_path")/debian-sources.sh release
+    release=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
+    {
+        bash "$entries" --to trixie
+        [ "$release" = trixie ] || bash "$entries"
+    } | awk '$1 == "deb" || $1 == "deb-src" { $1 = "deb-src"; if (!seen[$0]++) print }'
+}
+
 make_source_list() {
     apt_dir=$cache/apt
     mkdir -p "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial" "$apt_dir/parts"
-    rm -f "$apt_dir/parts/"*.sources
-    : >"$apt_dir/empty.list"
-    local f n=0
-    for f in /etc/apt/sources.list.d/*.sources; do
-        [ -f "$f" ] || continue
-        # Only the machine's Debian stanzas, turned into source stanzas for
-        # Debian 13; the URIs stay exactly as the machine has them. The
-        # machine's own suites stay listed too: when a Debian 13 package's
-        # own patches cannot be downloaded, an older revision's can be.
-        awk '
-            BEGIN { RS = ""; ORS = "\n\n" }
-            /(^|\n)Suites:[^\n]*bookworm/ {
-                mine = ""; next13 = ""
-                n = split($0, lines, "\n")
-                for (i = 1; i <= n; i++) {
-                    l = lines[i]
-                    if (l ~ /^#/) continue
-                    if (l ~ /^Types:/) l = "Types: deb-src"
-                    mine = mine l "\n"
-                    if (l ~ /^Suites:/) gsub(/bookworm/, "trixie", l)
-                    next13 = next13 l "\n"
-                }
-                printf "%s\n%s\n", next13, mine
-            }' "$f" >"$apt_dir/parts/$n.sources"
-        n=$((n + 1))
-    done
-    grep -q '^Types: deb-src' "$apt_dir/parts/"*.sources 2>/dev/null ||
-        die "no Debian entries in /etc/apt/sources.list.d/*.sources; set JWTGEN_DEPS_SOURCES=DIR"
+    rm -f "$apt_dir/parts/"*.sources "$apt_dir/parts/"*.list "$apt_dir/empty.list"
+    debian13_source_entries >"$apt_dir/sources.list" ||
+        die "this machine's apt sources could not be read; set JWTGEN_DEPS_SOURCES=DIR"
+    [ -s "$apt_dir/sources.list" ] ||
+        die "no Debian entries in this machine's apt sources (sources.list, sources.list.d/*.list or *.sources); set JWTGEN_DEPS_SOURCES=DIR"
     apt_opts=(
-        -o "Dir::Etc::SourceList=$apt_dir/empty.list"
+        -o "Dir::Etc::SourceList=$apt_dir/sources.list"
         -o "Dir::Etc::SourceParts=$apt_dir/parts"
         -o "Dir::State::Lists=$apt_dir/lists"
         -o "Dir::Cache=$apt_dir/cache"

@@ -10,14 +10,18 @@
 # against the token library's own text), the payload writer, and the
 # command's decode and verify for a bounded time, runs the Windows pieces
 # under Wine when their script is present (the 32-bit and the 64-bit DLL),
-# and builds the Windows archives twice to compare the bytes
-# (scripts/reproducible-build.sh).
+# builds the Windows archives twice to compare the bytes
+# (scripts/reproducible-build.sh), and runs the demo and the peer-token
+# tests as a fresh machine sees them, in minimal Debian 12 and 13 roots made
+# with debootstrap (scripts/fresh-root.sh; as root, or through sudo).
 #
 # Ends with one line "N passed, N failed": every ctest test of every preset,
-# and valgrind, each fuzz run and the reproducibility check as one each. Exits non-zero on any failure.
+# and valgrind, each fuzz run, the reproducibility check and each fresh
+# root's demo as one each. Exits non-zero on any failure.
 # Logs go to build/test-all/. JWTGEN_FUZZ_SECONDS changes the fuzzing time
 # (120 s by default for the generator, a sixth of it each for the writer,
-# decode and verify).
+# decode and verify). JWTGEN_FRESH_RELEASES names the releases of the fresh
+# roots ("bookworm trixie" by default; empty: none).
 set -uo pipefail
 cd "$(dirname "$0")/.."
 
@@ -217,6 +221,35 @@ run_reproducible() {
     fi
 }
 
+# The demo, then the PeerTokens tests of the default preset (with every
+# test package installed, as the test command installs them), in a fresh
+# root of each release: Debian 12 with the one-line sources debootstrap
+# writes, Debian 13 with deb822 sources. The demo counts as one test, the
+# PeerTokens tests as ctest counts them. Not inside such a root itself.
+run_fresh_roots() {
+    local releases=${JWTGEN_FRESH_RELEASES-bookworm trixie} release log start as_root=()
+    if [ -n "${JWTGEN_FRESH_ROOT:-}" ]; then
+        section "fresh roots: skipped (this is one)"
+        return
+    fi
+    [ -n "$releases" ] || return 0
+    [ "$(id -u)" -eq 0 ] || as_root=(sudo env "JWTGEN_DEPS_JOBS=${JWTGEN_DEPS_JOBS:-}")
+    for release in $releases; do
+        section "fresh $release root (scripts/fresh-root.sh: demo, PeerTokens)"
+        log="$logs/fresh-$release.log"
+        start=$SECONDS
+        "${as_root[@]}" bash scripts/fresh-root.sh --release "$release" demo peers >"$log" 2>&1
+        grep -E '^fresh-root: (step|error)|^[0-9]+% tests passed|\*\*\*|Failed' "$log" | tail -20
+        if grep -q '^fresh-root: step demo: ok' "$log"; then
+            pass "fresh $release: demo"
+        else
+            fail "fresh $release: demo (see $log)"
+        fi
+        count_ctest "fresh $release: PeerTokens" "$log"
+        echo "fresh $release root: $((SECONDS - start)) s"
+    done
+}
+
 section "dependencies"
 if ! bash scripts/install-deps.sh >"$logs/install-deps.log" 2>&1; then
     tail -20 "$logs/install-deps.log"
@@ -233,6 +266,7 @@ run_valgrind
 run_fuzz
 run_mingw
 run_reproducible
+run_fresh_roots
 echo
 echo "took $(((SECONDS - start) / 60)) min $(((SECONDS - start) % 60)) s"
 

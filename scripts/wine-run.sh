@@ -23,6 +23,14 @@ fi
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
 unset DISPLAY WAYLAND_DISPLAY
+# Wine 10 (Debian 13) also tries Wayland, whose library complains on stderr
+# when there is no session directory (as for root without a login): an
+# empty one of its own keeps the program's output its own.
+runtime=""
+if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
+    runtime="$(mktemp -d "${TMPDIR:-/tmp}/jwtgen-wine-run.XXXXXX")"
+    export XDG_RUNTIME_DIR="$runtime"
+fi
 
 wine "$@"
 status=$?
@@ -31,4 +39,5 @@ if [ -n "$temporary" ]; then
     wineserver -w 2>/dev/null || true
     rm -rf "$temporary"
 fi
+[ -z "$runtime" ] || rm -rf "$runtime"
 exit "$status"

@@ -19,7 +19,9 @@ if(NOT CMAKE_MATCH_1 STREQUAL FORMAT)
 endif()
 
 # The lines after "[Ordinal/Name Pointer] Table" name the exports, up to
-# the next blank line.
+# the next blank line: "[   0] NAME" (binutils 2.40, Debian 12), or
+# "[   0] +base[   1]  0000 NAME" with the biased ordinal and the hint
+# (binutils 2.44, Debian 13).
 string(FIND "${dump}" "[Ordinal/Name Pointer] Table" start)
 if(start EQUAL -1)
     message(FATAL_ERROR "${MODULE} has no export name table")
@@ -30,7 +32,7 @@ string(SUBSTRING "${rest}" 0 ${stop} table)
 string(REGEX MATCHALL "\\[ *[0-9]+\\] [^\n]+" entries "${table}")
 set(names)
 foreach(entry IN LISTS entries)
-    string(REGEX REPLACE "^\\[ *[0-9]+\\] +" "" name "${entry}")
+    string(REGEX REPLACE "^\\[ *[0-9]+\\] +(\\+base\\[ *[0-9]+\\] +[0-9a-f]+ +)?" "" name "${entry}")
     string(STRIP "${name}" name)
     list(APPEND names "${name}")
 endforeach()

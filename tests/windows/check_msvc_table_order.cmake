@@ -66,6 +66,10 @@ foreach(row IN LISTS rows)
     set(position ${CMAKE_MATCH_1})
     set(operation ${CMAKE_MATCH_2})
     list(GET expected ${position} want)
+    # Clang 14 names the parameter types with their namespace, Clang 19 as
+    # the class's scope sees them (HostChar): compare them without it.
+    string(REPLACE "JWT::" "" operation "${operation}")
+    string(REPLACE "JWT::" "" want "${want}")
     if(NOT operation STREQUAL want)
         message(SEND_ERROR "position ${position}: ${operation}, expected ${want}")
         math(EXPR failures "${failures} + 1")

@@ -9,6 +9,7 @@
 #include <windows.h>
 
 #include <stdio.h>
+#include <stdlib.h>
 
 #include <string>
 
@@ -72,6 +73,26 @@ bool RunThreads(Job* job, int threads)
     return true;
 }
 
+// The major version of the Wine this runs under; 0 on Windows itself.
+int WineMajor()
+{
+    using Version = const char*(__cdecl*)();
+    const HMODULE ntdll = GetModuleHandleA("ntdll.dll");
+    const auto version =
+        ntdll == nullptr ? nullptr : reinterpret_cast<Version>(reinterpret_cast<void*>(GetProcAddress(ntdll, "wine_get_version")));
+    return version == nullptr ? 0 : atoi(version());
+}
+
+// Wine 10 keeps some bytes of its own for every ended thread that used
+// OpenSSL, even after OPENSSL_thread_stop: one static program that signs
+// with ECDSA on each thread grows by 0 bytes a thread under Wine 8 and by 27
+// under Wine 10, and this module's ES256 threads by 76 there. A thread whose
+// OpenSSL state is never freed still loses kilobytes (2.9 in that program).
+long long MaxBytesPerThread()
+{
+    return WineMajor() >= 10 ? 256 : 32;
+}
+
 struct Case {
     const char* name;
     int32_t algorithm;
@@ -86,7 +107,7 @@ TEST_P(ThreadMemory, StaysFlatOverThousandsOfEndedThreads)
     constexpr int kThreads = 3000;
     // Well under what a thread's OpenSSL state takes (hundreds of bytes
     // for an HMAC, kilobytes for ECDSA), well over heap bookkeeping noise.
-    constexpr long long kMaxBytesPerThread = 32;
+    const long long maxBytesPerThread = MaxBytesPerThread();
 
     Job job{GetParam().algorithm, GetParam().key};
     // The first threads fill what OpenSSL and the heaps keep for good.
@@ -98,7 +119,7 @@ TEST_P(ThreadMemory, StaysFlatOverThousandsOfEndedThreads)
     const long long growth = after - before;
     printf("%s: %lld bytes in use before, %lld after %d threads (%+.1f bytes a thread)\n", GetParam().name, before,
            after, kThreads, static_cast<double>(growth) / kThreads);
-    EXPECT_LT(growth, kMaxBytesPerThread * kThreads);
+    EXPECT_LT(growth, maxBytesPerThread * kThreads);
 }
 
 INSTANTIATE_TEST_SUITE_P(Algorithms, ThreadMemory,
