@@ -36,7 +36,7 @@ _jwtgen_value()
         --alg)
             compgen -W 'none HS256 HS384 HS512 RS256 RS384 RS512 ES256 ES384 ES512' -- "$value"
             ;;
-        --key-file|--module)
+        --key-file|--module|--jwks)
             compgen -f -- "$value"
             ;;
         --secret-env)
@@ -64,7 +64,7 @@ _jwtgen_value()
 # Whether the value of option $1 is a file name, which readline can mark.
 _jwtgen_names_file()
 {
-    [[ $1 == --key-file || $1 == --module ]]
+    [[ $1 == --key-file || $1 == --module || $1 == --jwks ]]
 }
 
 # Whether option $1 takes a value in subcommand $2 (empty: building a
@@ -75,7 +75,7 @@ _jwtgen_takes_value()
         :--json|*:--alg|*:--secret-env|*:--key-file|*:--secret|*:--sub|*:--iss|*:--aud)
             return 0
             ;;
-        :--jti|:--exp|:--nbf|:--iat|:-P|:--int|:--bool|:--module|verify:--leeway|verify:--now)
+        :--jti|:--exp|:--nbf|:--iat|:-P|:--int|:--bool|:--module|verify:--leeway|verify:--now|verify:--jwks|verify:--secret-base64url)
             return 0
             ;;
     esac
@@ -110,8 +110,8 @@ _jwtgen()
         mapfile -t replies < <(_jwtgen_value "$prev" "$cur")
         _jwtgen_names_file "$prev" && files=1
     elif [[ $subcommand == verify ]]; then
-        mapfile -t replies < <(compgen -W '--alg --secret-env --key-file --secret --keep-newline --secret-is-text
-            --iss --sub --aud --leeway --now --json -q --quiet -h --help' -- "$cur")
+        mapfile -t replies < <(compgen -W '--alg --secret-env --key-file --jwks --secret-base64url --secret
+            --keep-newline --secret-is-text --iss --sub --aud --leeway --now --json -q --quiet -h --help' -- "$cur")
     else
         local options='--alg --secret-env --key-file --secret --keep-newline --secret-is-text --sub --iss --aud
             --jti --exp --nbf --iat --no-iat -P --int --bool --json --dump --strict --module -h --help --version'

@@ -105,7 +105,7 @@ int Decode(const Options& options)
         return Fail(kExitUsage, error);
     DecodedToken decoded;
     if (!DecodeToken(token, options.decodeJson, &decoded, &error))
-        return Fail(kExitUsage, error);
+        return Fail(kExitUnreadableToken, error + FileNameHint(options, "decode"));
     return WriteDecodedToken(decoded, "decode", &error) ? kExitOk : Fail(kExitOutput, error);
 }
 

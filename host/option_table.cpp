@@ -81,9 +81,15 @@ const OptionRow kOptions[] = {
         "the algorithms to accept (required): the header's\n"
         "\"alg\" must be one of them; none only when listed"},
     {"--key-file", nullptr, OptionId::VerifyKeyFile, "PATH", kVerify, S::Verify,
-        "a PEM public key, certificate or private key for\n"
-        "RS*/ES*, or a file holding the HMAC secret; - reads\n"
-        "standard input"},
+        "a PEM public key, certificate or private key, or a\n"
+        "JWK (RSA, EC or oct), or a file holding the HMAC\n"
+        "secret; - reads standard input"},
+    {"--jwks", nullptr, OptionId::Jwks, "PATH", kVerify, S::Verify,
+        "a JWK Set ({\"keys\":[...]}): the key the token's\n"
+        "\"kid\" names, or the only one that fits its \"alg\""},
+    {"--secret-base64url", nullptr, OptionId::SecretBase64Url, "TEXT", kVerify, S::Verify,
+        "the HMAC key's bytes, any bytes, as base64url (a\n"
+        "JWK's \"k\"), for a key that is not text"},
     {"--iss", nullptr, OptionId::ExpectIss, "TEXT", kVerify, S::Verify, "require \"iss\" to be TEXT"},
     {"--sub", nullptr, OptionId::ExpectSub, "TEXT", kVerify, S::Verify, "require \"sub\" to be TEXT"},
     {"--aud", nullptr, OptionId::ExpectAud, "TEXT", kVerify, S::Verify,

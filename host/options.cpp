@@ -229,6 +229,8 @@ bool Parser::Apply(const OptionRow& info, const std::string& option, const char*
     case OptionId::Leeway:
     case OptionId::Now:
     case OptionId::Quiet:
+    case OptionId::Jwks:
+    case OptionId::SecretBase64Url:
         return true;  // not in this scope
     case OptionId::KeepNewline:
         m_options->keepNewline = true;
@@ -349,6 +351,10 @@ std::string DescribeKeySource(const Options& options)
         return "--secret-env " + options.secretEnv;
     case KeySource::Argument:
         return "--secret";
+    case KeySource::JwkSetFile:
+        return "--jwks " + DisplayPath(options.keyFile);
+    case KeySource::Base64Url:
+        return "--secret-base64url";
     case KeySource::None:
         break;
     }

@@ -41,8 +41,10 @@ struct ClaimOption {
     int32_t number = 0;  // Expiration to IssuedAt, Integer; Boolean 1 or 0
 };
 
-// Where the key comes from; at most one of them.
-enum class KeySource { None, Argument, Environment, File };
+// Where the key comes from; at most one of them. verify alone takes the
+// last two: a JWK Set file (keyFile holds its path) and HMAC key bytes as
+// base64url (secret holds the text).
+enum class KeySource { None, Argument, Environment, File, JwkSetFile, Base64Url };
 
 struct Options {
     Action action = Action::Generate;

@@ -1039,34 +1039,40 @@ TEST(JwtgenDecode, TimesAsUtcDates)
     }
 }
 
-TEST(JwtgenDecode, WhatIsNotACompactTokenIsAUsageError)
+// A text that is not a token exits 6, decode's own code, so that a script
+// tells it from a mistake in the command line (2).
+TEST(JwtgenDecode, WhatIsNotACompactTokenHasItsOwnExitCode)
 {
     const std::string secretish = "Zq7notquoted";
     const std::string header = Base64UrlEncode(R"({"alg":"none"})");
     const struct {
         std::vector<std::string> args;
         std::string expected;
+        int exitCode;
     } cases[] = {
-        {{"decode", secretish}, "it has 1 part(s)"},
-        {{"decode", secretish + "." + secretish}, "it has 2 part(s)"},
-        {{"decode", "a.b.c.d.e" + secretish}, "encrypted (JWE)"},
-        {{"decode", "!" + secretish + ".e30."}, "the header is not base64url"},
-        {{"decode", Base64UrlEncode("[1]") + "." + secretish + "."}, "the header is not a JSON object"},
-        {{"decode", header + "." + Base64UrlEncode("{\"a\":") + "."}, "the payload is not a JSON object: line 1"},
-        {{"decode", header + ".e30.*" + secretish}, "the signature is not base64url"},
-        {{"decode", ""}, "the token is empty"},
-        {{"decode", "a.b.c", "d.e.f" + secretish}, "decode takes one token"},
-        {{"decode", "--bogus=" + secretish}, "decode: unknown option --bogus"},
-        {{"decode", "--json=" + secretish}, "decode: --json takes no value"},
+        {{"decode", secretish}, "it has 1 part(s)", 6},
+        {{"decode", secretish + "." + secretish}, "it has 2 part(s)", 6},
+        {{"decode", "a.b.c.d.e" + secretish}, "encrypted (JWE)", 6},
+        {{"decode", "!" + secretish + ".e30."}, "the header is not base64url", 6},
+        {{"decode", Base64UrlEncode("[1]") + "." + secretish + "."}, "the header is not a JSON object", 6},
+        {{"decode", header + "." + Base64UrlEncode("{\"a\":") + "."}, "the payload is not a JSON object: line 1", 6},
+        {{"decode", header + ".e30.*" + secretish}, "the signature is not base64url", 6},
+        {{"decode", "Bearer " + header + ".e30."}, "the text begins with \"Bearer \"", 6},
+        {{"decode", "token.txt"}, "the argument looks like a file name, and jwtgen decode takes the token itself: "
+            "to read it from a file, give the file on standard input (jwtgen decode < FILE)", 6},
+        {{"decode", ""}, "the token is empty", 2},
+        {{"decode", "a.b.c", "d.e.f" + secretish}, "decode takes one token", 2},
+        {{"decode", "--bogus=" + secretish}, "decode: unknown option --bogus", 2},
+        {{"decode", "--json=" + secretish}, "decode: --json takes no value", 2},
     };
     for (const auto& c : cases) {
-        const CommandResult run = ExpectFailureOf(c.args, c.expected, 2);
+        const CommandResult run = ExpectFailureOf(c.args, c.expected, c.exitCode);
         EXPECT_EQ(run.err.find(secretish), std::string::npos) << run.err;
     }
     const CommandResult nothing = Jwtgen({"decode"});  // standard input is empty
-    EXPECT_EQ(nothing.exitCode, 2);
+    EXPECT_EQ(nothing.exitCode, 6);
     EXPECT_NE(nothing.err.find("the token is empty"), std::string::npos) << nothing.err;
-    EXPECT_EQ(Jwtgen({"decode", "--", "-"}).exitCode, 2);
+    EXPECT_EQ(Jwtgen({"decode", "--", "-"}).exitCode, 6);
     EXPECT_EQ(Jwtgen({"decode", "--help"}).out, Jwtgen({"--help"}).out);
 }
 
@@ -1328,7 +1334,7 @@ ExitCodes TableExitCodes(const std::string& markdown)
 TEST(JwtgenDocs, EveryDocumentedExitCodeIsTheOneACaseGives)
 {
     const ExitCodes help = IndentedExitCodes(Jwtgen({"--help"}).out, "Exit status:");
-    EXPECT_EQ(help.size(), 6u);
+    EXPECT_EQ(help.size(), 7u);
     EXPECT_EQ(IndentedExitCodes(RenderedManPage().out, "EXIT STATUS"), help);
     EXPECT_EQ(TableExitCodes(ReadFile(kCommandPage)), help);
 
@@ -1353,13 +1359,15 @@ TEST(JwtgenDocs, EveryDocumentedExitCodeIsTheOneACaseGives)
         {2, {"--alg", "none", "--json", "[1]"}, ""},
         {2, {"--alg", "HS256", "--key-file", Key("rsa2048_public.pem")}, ""},
         {2, {"--alg", "none", "--exp", "-1h", "--strict"}, ""},
-        {2, {"decode", "not-a-token"}, ""},
+        {2, {"decode", "--bogus"}, ""},
+        {6, {"decode", "not-a-token"}, ""},
         {3, {"--module", "/nonexistent/libjwtgen.so", "--alg", "none"}, ""},
         {4, {"--alg", "none", "--sub", "a"}, "/dev/full"},
         {0, {"verify", "--alg", "HS256", "--secret", "s", token}, ""},
         {5, {"verify", "--alg", "HS256", "--secret", "t", token}, ""},
         {5, {"verify", "--alg", "HS384", "--secret", "s", token}, ""},
         {5, {"verify", "--alg", "none", "eyJhbGciOiJub25lIn0.e30.c2ln"}, ""},
+        {5, {"verify", "--alg", "HS256", "--secret", "s", "not-a-token"}, ""},
     };
     std::set<int> given;
     for (const auto& c : cases) {

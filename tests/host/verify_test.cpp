@@ -474,7 +474,8 @@ TEST(JwtgenVerify, EachDocumentedExitCode)
     const std::vector<std::string> good{"--alg", "HS256", "--secret", "s", token};
     EXPECT_EQ(Verify(good).exitCode, 0);
     EXPECT_EQ(Verify({"--alg", "HS256", "--secret", "t", token}).exitCode, 5);
-    EXPECT_EQ(Verify({"--alg", "HS256", "--secret", "s", "a.b"}).exitCode, 2);
+    EXPECT_EQ(Verify({"--alg", "HS256", "--secret", "s", "a.b"}).exitCode, 5);
+    EXPECT_EQ(Verify({"--alg", "HS256", "--secret", "s", "--bogus", token}).exitCode, 2);
     std::vector<std::string> full{JWTGEN_COMMAND, "verify"};
     full.insert(full.end(), good.begin(), good.end());
     const CommandResult noRoom = RunCommand(full, "/dev/full");
@@ -574,11 +575,13 @@ TEST(JwtgenDecodeInput, TwoTokensAndEncryptedOnesAreNamed)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);
         const std::string file = TempFile("input", c.input);
-        for (const std::string command : {"decode", "verify"}) {
-            const CommandResult run = command == "decode" ? Decode({}, file) : Verify({"--alg", "none"}, file);
-            EXPECT_EQ(run.exitCode, 2);
-            EXPECT_EQ(run.err.rfind("jwtgen: " + command + ": " + c.message, 0), 0u) << run.err;
-        }
+        const CommandResult decoded = Decode({}, file);
+        EXPECT_EQ(decoded.exitCode, 6);
+        EXPECT_EQ(decoded.err.rfind(std::string("jwtgen: decode: ") + c.message, 0), 0u) << decoded.err;
+        const CommandResult verified = Verify({"--alg", "none"}, file);
+        EXPECT_EQ(verified.exitCode, 5);
+        EXPECT_EQ(verified.err.rfind(std::string("jwtgen: verify: the token is not valid: ") + c.message, 0), 0u)
+            << verified.err;
     }
 }
 
