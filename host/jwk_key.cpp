@@ -221,11 +221,36 @@ bool ReadJwk(const json_t* jwk, VerifyKey* key, std::string* error)
     return true;
 }
 
-json_t* LoadKeyJson(const char* text, size_t size, std::string* error)
+namespace {
+
+// Every string in value, overwritten in place: Jansson frees its memory
+// without wiping it.
+void WipeStrings(json_t* value)
+{
+    if (json_is_string(value) && json_string_length(value) > 0)
+        WipeMemory(const_cast<char*>(json_string_value(value)), json_string_length(value));
+    for (size_t i = 0; i < json_array_size(value); ++i)
+        WipeStrings(json_array_get(value, i));
+    const char* name = nullptr;
+    json_t* member = nullptr;
+    json_object_foreach (value, name, member)
+        WipeStrings(member);
+}
+
+} // namespace
+
+void DropKeyJson::operator()(json_t* value) const
+{
+    if (value != nullptr && value->refcount == 1)
+        WipeStrings(value);
+    json_decref(value);
+}
+
+KeyJson LoadKeyJson(const char* text, size_t size, std::string* error)
 {
     json_error_t problem;
-    json_t* value = json_loadb(text, size, JSON_REJECT_DUPLICATES, &problem);
-    if (value == nullptr) {
+    KeyJson value(json_loadb(text, size, JSON_REJECT_DUPLICATES, &problem));
+    if (!value) {
         // Jansson's own text may quote the file, which may hold a secret.
         *error = json_error_code(&problem) == json_error_duplicate_key
             ? "a member name is given twice in one object"

@@ -7,6 +7,7 @@
 
 #include <stddef.h>
 
+#include <memory>
 #include <string>
 
 #include <jansson.h>
@@ -22,10 +23,17 @@ namespace jwtgen_host {
 // with *error, a phrase that never quotes key material.
 bool ReadJwk(const json_t* jwk, VerifyKey* key, std::string* error);
 
-// The JSON text text[0, size) as Jansson reads a key file: the first
-// member of a name counting being where readers differ, a name given twice
-// is refused. A new reference, or null with *error.
-json_t* LoadKeyJson(const char* text, size_t size, std::string* error);
+// A key file's JSON: its strings (an "oct" key's "k", a private key's "d")
+// are wiped when it goes.
+struct DropKeyJson {
+    void operator()(json_t* value) const;
+};
+using KeyJson = std::unique_ptr<json_t, DropKeyJson>;
+
+// The JSON text text[0, size) as a key file is read: a member name given
+// twice, where readers differ in which they take, is refused. Null with
+// *error, which never quotes the text.
+KeyJson LoadKeyJson(const char* text, size_t size, std::string* error);
 
 } // namespace jwtgen_host
 

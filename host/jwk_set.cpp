@@ -1,13 +1,12 @@
 #include "host/jwk_set.h"
 
-#include "host/json_display.h"
 #include "host/jwk_key.h"
 
 namespace jwtgen_host {
 
 bool ReadJwkSet(const char* text, size_t size, JwkSet* set, std::string* error)
 {
-    JsonValue document(LoadKeyJson(text, size, error));
+    const KeyJson document = LoadKeyJson(text, size, error);
     if (!document)
         return false;
     const json_t* keys = json_object_get(document.get(), "keys");

@@ -6,7 +6,6 @@
 
 #include "host/base64url.h"
 #include "host/file_reader.h"
-#include "host/json_display.h"
 #include "host/jwk_key.h"
 #include "host/key_file.h"
 #include "host/key_text_kind.h"
@@ -67,7 +66,7 @@ std::string RefusedKeyText(const Options& options, KeyTextKind kind)
 
 bool ReadSingleJwk(const Options& options, const char* text, size_t size, VerifyKey* key, std::string* error)
 {
-    JsonValue jwk(LoadKeyJson(text, size, error));
+    const KeyJson jwk = LoadKeyJson(text, size, error);
     if (jwk && json_object_get(jwk.get(), "keys") != nullptr)
         *error = "it holds a JWK Set; give it with --jwks";
     if (jwk && json_object_get(jwk.get(), "keys") == nullptr && ReadJwk(jwk.get(), key, error))
