@@ -120,13 +120,16 @@ bool ReadEc(const json_t* jwk, VerifyKey* key, std::string* error)
     std::string y;
     if (!BytesMember(jwk, "x", &x, error) || !BytesMember(jwk, "y", &y, error))
         return false;
-    // Each coordinate is exactly as wide as the curve's field (RFC 7518 6.2.1.2).
-    if (x.size() != curve->width || y.size() != curve->width) {
-        *error = std::string("its \"x\" and \"y\" must each be ") + std::to_string(curve->width) + " bytes on "
-            + curve->crv;
+    // RFC 7518 6.2.1.2 writes each coordinate as wide as the curve's field;
+    // some writers (PyJWT 2.6 on P-521) drop a leading zero byte, which
+    // leaves the number the same, so a shorter one is widened again.
+    if (x.size() > curve->width || y.size() > curve->width) {
+        *error = std::string("its \"x\" and \"y\" must each be at most ") + std::to_string(curve->width)
+            + " bytes on " + curve->crv;
         return false;
     }
-    const std::string point = "\x04" + x + y;
+    const std::string point = "\x04" + std::string(curve->width - x.size(), '\0') + x
+        + std::string(curve->width - y.size(), '\0') + y;
     std::unique_ptr<OSSL_PARAM_BLD, FreeParamBuilder> builder(OSSL_PARAM_BLD_new());
     if (!builder || OSSL_PARAM_BLD_push_utf8_string(builder.get(), OSSL_PKEY_PARAM_GROUP_NAME, curve->group, 0) != 1
         || OSSL_PARAM_BLD_push_octet_string(builder.get(), OSSL_PKEY_PARAM_PUB_KEY, point.data(), point.size()) != 1)
