@@ -399,10 +399,13 @@ TEST(JwtgenClaims, TimesAreEpochSecondsOrRelativeToNow)
             if (std::string(option) != "--iat")
                 args.push_back("--no-iat");
             CommandResult run = Jwtgen(args);
-            // An "exp" not after now is signed, with a warning.
+            // An "exp" not after now is signed, with a warning; so is an "iat" after it.
             const bool expired = std::string(option) == "--exp" && (c.relative ? c.offset <= 0 : c.offset < before);
-            if (expired) {
-                EXPECT_EQ(run.err.rfind("jwtgen: warning: the token has expired already", 0), 0u) << run.err;
+            const bool future = std::string(option) == "--iat" && (c.relative ? c.offset > 0 : c.offset > before);
+            if (expired || future) {
+                EXPECT_EQ(run.err.rfind(expired ? "jwtgen: warning: the token has expired already"
+                                                : "jwtgen: warning: the token is not yet valid for some verifiers: "
+                                                  "\"iat\"", 0), 0u) << run.err;
                 run.err.clear();
             }
             ASSERT_TRUE(PrintedToken(run, &dump));
@@ -440,7 +443,12 @@ TEST(JwtgenClaims, DeadTokensAreSignedWithAWarningUnlessStrict)
         {{"--exp", "+1h"}, ""},
         {{"--exp", "+1h", "--nbf", "+59m"}, ""},
         {{"--nbf", "+1h"}, ""},
-        {{"--exp", "-1h", "--json", R"({"exp":"soon"})"}, ""},
+        {{"--exp", "-1h", "--json", R"({"exp":"soon"})"}, "the token is never valid: \"exp\" is not a number of "
+            "seconds, and verifiers refuse it"},
+        {{"--json", R"({"nbf":null})"}, "\"nbf\" is not a number of seconds"},
+        {{"--iat", "+1h"}, "the token is not yet valid for some verifiers: \"iat\" "},
+        {{"--iat", "+1h", "--nbf", "+1h"}, "PyJWT and others refuse a token issued in the future"},
+        {{"--iat", "now"}, ""},
         {{"--iat", "1000000000"}, ""},
     };
     for (const auto& c : cases) {
@@ -747,7 +755,14 @@ TEST(JwtgenDefaults, IssuedAtIsNowUnlessGivenOrLeftOut)
         SCOPED_TRACE(Line(args));
         const long long before = static_cast<long long>(time(nullptr));
         std::string dump;
-        ASSERT_TRUE(PrintedToken(Jwtgen(args), &dump));
+        CommandResult run = Jwtgen(args);
+        // An "iat" that is not a number is signed, with a warning.
+        if (c.payload.find("\"text\"") != std::string::npos) {
+            EXPECT_NE(run.err.find("warning: the token is never valid: \"iat\" is not a number"), std::string::npos)
+                << run.err;
+            run.err.clear();
+        }
+        ASSERT_TRUE(PrintedToken(run, &dump));
         const long long after = static_cast<long long>(time(nullptr));
         const std::string payload = DumpPayload(dump);
         const size_t now = c.payload.find("NOW");
