@@ -122,10 +122,12 @@ const OptionSectionRow kSections[] = {
         "TOKEN is - or absent) as indented JSON, with its times also as UTC dates.\n"
         "The signature is not checked."},
     {S::Verify, "jwtgen verify --alg NAME[,NAME]... [KEY] [OPTION]... [--] [TOKEN|-]:",
-        "Checks a token's signature with the key (--secret, --secret-env or\n"
-        "--key-file) and its \"exp\" and \"nbf\", then prints it as decode does. The\n"
-        "header's \"alg\" is never trusted alone: it must be listed, and fit the key.\n"
-        "A token that is not valid exits 5 (see the exit status below)."},
+        "Checks a token's signature with the key (--secret, --secret-env,\n"
+        "--key-file, --jwks or --secret-base64url) and its \"exp\" and \"nbf\", then\n"
+        "prints it as decode does. The header's \"alg\" is never trusted alone: it\n"
+        "must be listed, and fit the key. Only a compact token in canonical base64url\n"
+        "(no padding, no stray bits, no white space inside) is taken; any other text,\n"
+        "like a token that is not valid, exits 5 (see the exit status below)."},
 };
 
 bool SameIgnoringCase(const std::string& a, const std::string& b)
