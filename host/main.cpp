@@ -20,6 +20,7 @@
 #include "host/command_text.h"
 #include "host/key_file.h"
 #include "host/module_loader.h"
+#include "host/module_text.h"
 #include "host/options.h"
 #include "host/platform.h"
 #include "host/token_builder.h"
@@ -63,6 +64,10 @@ bool ReadClaims(Options* options, std::string* error)
             claim.text.assign(bytes.data(), bytes.size());
         }
         std::string problem;
+        if (!ReachesModuleExactly(claim.text, &problem)) {
+            *error = where + ": " + problem;
+            return false;
+        }
         if (claim.kind == ClaimOptionKind::Json && !CheckClaimsJson(claim.text, &problem)) {
             *error = where + ": " + problem + "; give one JSON object of claims, such as {\"role\":\"ops\"}";
             return false;
@@ -91,9 +96,18 @@ bool LoadKey(const Options& options, SecretBuffer<JWT::HostChar>* key, std::stri
         return true;
     if (!AcceptHmacKeyText(options, text, size, error))
         return false;
-    // Checked as UTF-8 when it was read or parsed, so only memory can fail.
-    if (!Utf8ToSecretHost(text, size, key))
+    // A secret is signed with exactly its bytes; what a PEM key loses on
+    // the way (a leading byte-order mark) changes no key. Checked as UTF-8
+    // when it was read or parsed.
+    const bool secret = options.algorithm->key == KeyKind::Secret;
+    const ModuleText result = ToModuleText(text, size, secret, key);
+    if (result == ModuleText::NoMemory)
         NoMemory();
+    if (result != ModuleText::Ok) {
+        *error = DescribeKeySource(options) + ": the " + (secret ? "secret" : "key") + " cannot be signed with as "
+            "it is: " + DescribeModuleText(result);
+        return false;
+    }
     return true;
 }
 

@@ -12,6 +12,8 @@
 #include "host/option_advice.h"
 #include "host/option_table.h"
 #include "host/option_values.h"
+#include "host/module_text.h"
+#include "host/platform.h"
 #include "host/time_value.h"
 #include "text/utf.h"
 
@@ -54,6 +56,11 @@ bool Parser::Registered(ClaimOptionKind kind, const std::string& option, const s
 {
     if (!IsUtf8(value)) {
         *error = option + ": the value is not valid UTF-8; give UTF-8 text";
+        return false;
+    }
+    std::string why;
+    if (!ReachesModuleExactly(value, &why)) {
+        *error = option + ": " + why;
         return false;
     }
     ClaimOption claim;
@@ -108,6 +115,11 @@ bool Parser::Custom(OptionId id, const std::string& option, const std::string& v
         *error = option + ": the name or value is not valid UTF-8; give UTF-8 text";
         return false;
     }
+    std::string why;
+    if (!ReachesModuleExactly(claim.name, &why) || !ReachesModuleExactly(right, &why)) {
+        *error = option + " " + claim.name + "=...: " + why;
+        return false;
+    }
     switch (id) {
     case OptionId::TextClaim:
         claim.kind = ClaimOptionKind::Text;
@@ -152,6 +164,11 @@ bool Parser::Json(const std::string& option, const std::string& value, std::stri
             *error = option + ": the JSON text is not valid UTF-8; give UTF-8 text";
             return false;
         }
+        std::string why;
+        if (!ReachesModuleExactly(value, &why)) {
+            *error = option + ": " + why;
+            return false;
+        }
     }
     m_options->claims.push_back(claim);
     return true;
@@ -175,7 +192,7 @@ bool Parser::Key(const OptionRow& info, const std::string& option, const char* v
     const char* secret = value;
     if (info.id == OptionId::SecretEnv) {
         m_options->secretEnv = value;
-        secret = getenv(value);
+        secret = EnvironmentVariable(value);
         if (secret == nullptr) {
             // Not quoted: it may be the secret itself, given in place of a name.
             *error = "--secret-env: the environment has no variable of the name given (the name is not "
@@ -192,6 +209,11 @@ bool Parser::Key(const OptionRow& info, const std::string& option, const char* v
     if (!JWT::Utf::IsWellFormedUtf8(secret, strlen(secret))) {
         *error = option + ": the secret is not valid UTF-8; the interface takes the key as text, so give "
             "UTF-8 text (for binary key bytes, see jwtgen --help)";
+        return false;
+    }
+    std::string why;
+    if (!ReachesModuleExactly(secret, strlen(secret), &why)) {
+        *error = option + ": the secret cannot be signed with as it is: " + why;
         return false;
     }
     m_options->keySource = info.id == OptionId::SecretEnv ? KeySource::Environment : KeySource::Argument;

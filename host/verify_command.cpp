@@ -5,6 +5,7 @@
 
 #include <new>
 
+#include "host/der_key.h"
 #include "host/exit_codes.h"
 #include "host/file_reader.h"
 #include "host/key_file.h"
@@ -54,7 +55,7 @@ bool LoadVerifyKey(const Options& options, VerifyKey* key, std::string* error)
     size_t size = text != nullptr ? strlen(text) : 0;
     if (options.keySource == KeySource::File) {
         ReadProblem problem;
-        const ReadStatus status = ReadTextFile(options.keyFile, &file, &problem);
+        const ReadStatus status = ReadFileBytes(options.keyFile, &file, &problem);
         if (status == ReadStatus::NoMemory)
             throw std::bad_alloc();
         if (status != ReadStatus::Ok) {
@@ -64,6 +65,12 @@ bool LoadVerifyKey(const Options& options, VerifyKey* key, std::string* error)
         }
         text = file.data();
         size = file.size();
+    }
+    if (!options.secretIsText && IsDerKey(text, size)) {
+        *error = DescribeKeySource(options) + " holds a DER (binary) key: verify reads keys in PEM, and never takes a "
+            "key's bytes as an HMAC secret; convert it to PEM: openssl pkey -inform DER -in KEY -out KEY.pem (add -pubin for a public key; "
+            "openssl x509 -inform DER for a certificate)";
+        return false;
     }
     const KeyTextKind kind = options.secretIsText ? KeyTextKind::Secret : ClassifyKeyText(text, size);
     const bool publicKeyWanted = ListsKind(options, KeyKind::Rsa) || ListsKind(options, KeyKind::Ec);

@@ -5,6 +5,7 @@
 
 #include "host/option_table.h"
 #include "host/option_values.h"
+#include "host/platform.h"
 #include "host/subcommand_arguments.h"
 #include "host/time_value.h"
 
@@ -74,7 +75,7 @@ bool VerifyParser::Key(OptionId id, const std::string& option, const char* value
     const char* secret = value;
     if (id == OptionId::SecretEnv) {
         m_options->secretEnv = value;
-        secret = getenv(value);
+        secret = EnvironmentVariable(value);
         if (secret == nullptr || *secret == '\0') {
             // Not quoted: it may be the secret itself, given in place of a name.
             *error = std::string("verify: --secret-env: the environment has ") + (secret == nullptr
