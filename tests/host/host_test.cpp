@@ -575,6 +575,9 @@ TEST_F(JwtgenFailures, BadOptionsAndUnreadableFilesAreUsageErrors)
         {{"--alg", "HS256", "--key-file", m_empty}, "key file " + m_empty + " is empty"},
         {{"--alg", "HS256", "--key-file", m_nul}, "key file " + m_nul + " holds a NUL byte"},
         {{"--alg", "HS256", "--key-file", m_latin1}, "key file " + m_latin1 + " is not UTF-8"},
+        // The module would drop the mark and sign with nothing.
+        {{"--alg", "HS256", "--key-file", m_bom}, "--key-file " + m_bom + ": the secret cannot be signed with as it "
+            "is: it begins with a byte-order mark"},
         {{"--alg", "HS256", "--key-file", "/dev/zero"}, "key file /dev/zero holds a NUL byte (at byte 0)"},
         {{"--alg", "HS256", "--key-file", "/dev/urandom"}, "key file /dev/urandom "},
         {{"--alg", "HS256", "--key-file", m_large}, "key file " + m_large + " is larger than 16 MiB"},
@@ -632,7 +635,7 @@ TEST_F(JwtgenFailures, ModuleRefusalsNameTheStatus)
         {{"--alg", "HS256"}, "--alg HS256: it needs a key; give --secret-env NAME, --key-file PATH or --secret "
             "TEXT, or --alg none for an unsigned token [SetAlgorithm: JWT_ERR_NO_KEY (-7)]"},
         {{"--sub", "a"}, "HS256 (the default without --alg): it needs a key"},
-        {{"--alg", "HS256", "--key-file", m_bom}, "more in it than a byte-order mark [SetAlgorithm: JWT_ERR_INVALID"},
+        {{"--alg", "RS256", "--key-file", m_bom}, "more in it than a byte-order mark [SetAlgorithm: JWT_ERR_INVALID"},
         {{"--alg", "RS512", "--secret", "not a pem key"}, "--secret: RS512 signs with an RSA private key in PEM"},
         {{"--alg", "none", "-P", "name=\xC3\xA9", "--dump"}, "--dump: the dump holds text outside ASCII"},
         {{"--alg", "none", "-P", "name=\xC3\xA9", "--dump"}, "[GenerateToken: JWT_ERR_TEXT (-1)]"},
