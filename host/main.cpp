@@ -179,7 +179,7 @@ int Run(int argc, char** argv)
     if (!ParseOptions(argc, argv, static_cast<int64_t>(time(nullptr)), &options, &error))
         return Fail(kExitUsage, error);
     if (options.action == Action::Help) {
-        fputs(HelpText().c_str(), stdout);
+        fputs(HelpText(options.helpPage).c_str(), stdout);
         return fflush(stdout) == 0 ? kExitOk : kExitOutput;
     }
     if (options.action == Action::Version)

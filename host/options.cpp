@@ -22,7 +22,8 @@ namespace {
 
 class Parser {
 public:
-    Parser(int64_t now, Options* options) : m_now(now), m_options(options) {}
+    // named: the run began "jwtgen sign", whose --help is its own page.
+    Parser(int64_t now, bool named, Options* options) : m_now(now), m_named(named), m_options(options) {}
 
     bool Apply(const OptionRow& info, const std::string& option, const char* value, std::string* error);
     bool Finish(std::string* error);
@@ -37,6 +38,7 @@ private:
     bool NamesIssuedAt() const;
 
     int64_t m_now;
+    bool m_named;
     Options* m_options;
     bool m_moduleSeen = false;
     bool m_noIat = false;
@@ -298,6 +300,7 @@ bool Parser::Apply(const OptionRow& info, const std::string& option, const char*
         return true;
     case OptionId::Help:
         m_options->action = Action::Help;
+        m_options->helpPage = m_named ? HelpPage::Sign : HelpPage::Overview;
         return true;
     case OptionId::Version:
         m_options->action = Action::Version;
@@ -391,8 +394,10 @@ bool ParseOptions(int argc, char** argv, int64_t now, Options* options, std::str
     if (strcmp(argv[1], "verify") == 0)
         return ParseVerifyOptions(argc, argv, now, options, error);
 
-    Parser parser(now, options);
-    for (int i = 1; i < argc; ++i) {
+    // "jwtgen sign" names what the bare form does; scripts keep the bare form.
+    const bool named = strcmp(argv[1], "sign") == 0;
+    Parser parser(now, named, options);
+    for (int i = named ? 2 : 1; i < argc; ++i) {
         const char* argument = argv[i];
         if (strcmp(argument, "--") == 0) {
             if (i + 1 < argc) {

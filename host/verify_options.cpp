@@ -177,6 +177,7 @@ bool VerifyParser::Apply(const OptionRow& info, const std::string& option, const
         return true;
     case OptionId::Help:
         m_options->action = Action::Help;
+        m_options->helpPage = HelpPage::Verify;
         return true;
     default:
         return true;  // not in this scope

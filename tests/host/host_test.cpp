@@ -606,9 +606,10 @@ TEST_F(JwtgenFailures, MessagesSayWhatWasMeant)
         {{"--kid", "k1"}, "unknown option --kid: the module writes a fixed header, \"typ\" and \"alg\" only, so a "
             "token from jwtgen carries no \"kid\""},
         {{"--cty", "JWT"}, "carries no \"cty\""},
-        {{"encode", "--sub", "a"}, "encode is no subcommand: jwtgen builds a token from options alone, so write "
-            "jwtgen --sub alice --secret-env NAME ..., not jwtgen encode ..."},
-        {{"sign"}, "sign is no subcommand"},
+        {{"encode", "--sub", "a"}, "encode is no subcommand: tokens are built with jwtgen sign and options, so "
+            "write jwtgen sign --sub alice --secret-env NAME ..., not jwtgen encode ..."},
+        {{"sign", "--subject", "alice"}, "unknown option --subject; did you mean --sub?"},
+        {{"sign", "sign"}, "argument 2 is not an option"},
         {{"validate", "x.y.z"}, "validate is no subcommand: a token is checked with jwtgen verify --alg NAME"},
         {{"verify", "x.y.z"}, "verify needs --alg, the algorithms to accept"},
         {{"verify", "--kid", "k1"}, "verify: unknown option --kid; see jwtgen --help"},
@@ -1070,7 +1071,7 @@ TEST(JwtgenDecode, WhatIsNotACompactTokenIsAUsageError)
     EXPECT_EQ(nothing.exitCode, 2);
     EXPECT_NE(nothing.err.find("the token is empty"), std::string::npos) << nothing.err;
     EXPECT_EQ(Jwtgen({"decode", "--", "-"}).exitCode, 2);
-    EXPECT_EQ(Jwtgen({"decode", "--help"}).out, Jwtgen({"--help"}).out);
+    EXPECT_EQ(Jwtgen({"decode", "--help"}).out.rfind("Usage: jwtgen decode ", 0), 0u);
 }
 
 // ---------------------------------------------------------------------------
