@@ -103,7 +103,7 @@ _jwtgen()
     [[ $subcommand == sign ]] && subcommand=
 
     if [[ $subcommand == decode ]]; then
-        [[ $cur == -* ]] && mapfile -t replies < <(compgen -W '--json --help' -- "$cur")
+        [[ $cur == -* ]] && mapfile -t replies < <(compgen -W '--json -h --help' -- "$cur")
     elif [[ $cur == --*=* ]]; then
         mapfile -t replies < <(_jwtgen_value "${cur%%=*}" "${cur#*=}")
         replies=("${replies[@]/#/${cur%%=*}=}")
