@@ -133,6 +133,22 @@ TEST(JwtgenSecrets, SigningRefusesWhatTheModuleWouldChange)
     }
 }
 
+// What the module drops of a PEM key, a byte-order mark an editor left,
+// changes no key: such a key signs, as it always did.
+TEST(JwtgenSecrets, APemKeyMayBeginWithAByteOrderMark)
+{
+    static const RunDirectory dir;
+    const std::string path = (dir.path / "marked.pem").string();
+    std::ofstream(path, std::ios::binary) << "\xEF\xBB\xBF" << ReadTestKey("rsa2048_pkcs8.pem");
+    const CommandResult run = Jwtgen({"--alg", "RS256", "--key-file", path, "--sub", "a"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    TokenParts parts;
+    ASSERT_TRUE(SplitToken(run.out.substr(0, run.out.find('\n')), &parts));
+    std::string signature;
+    ASSERT_TRUE(Base64UrlDecode(parts.signature, &signature));
+    EXPECT_TRUE(VerifyWithPublicKey(ReadTestKey("rsa2048_public.pem"), EVP_sha256(), parts.signingInput, signature));
+}
+
 // Any bytes key an HMAC, so verify takes them from every source: a byte-
 // order mark, bytes that are not UTF-8, and in a file a NUL.
 TEST(JwtgenSecrets, VerifyTakesAnyBytes)
