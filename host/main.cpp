@@ -62,12 +62,14 @@ bool ReadClaims(Options* options, std::string* error)
             where += " @" + claim.text;
             claim.kind = ClaimOptionKind::Json;
             claim.text.assign(bytes.data(), bytes.size());
+            // Text given inline the parser has checked so already.
+            std::string why;
+            if (!ReachesModuleExactly(claim.text, &why)) {
+                *error = where + ": " + why;
+                return false;
+            }
         }
         std::string problem;
-        if (!ReachesModuleExactly(claim.text, &problem)) {
-            *error = where + ": " + problem;
-            return false;
-        }
         if (claim.kind == ClaimOptionKind::Json && !CheckClaimsJson(claim.text, &problem)) {
             *error = where + ": " + problem + "; give one JSON object of claims, such as {\"role\":\"ops\"}";
             return false;
