@@ -67,9 +67,9 @@ bool LoadVerifyKey(const Options& options, VerifyKey* key, std::string* error)
         size = file.size();
     }
     if (!options.secretIsText && IsDerKey(text, size)) {
-        *error = DescribeKeySource(options) + " holds a DER (binary) key: verify reads keys in PEM, and never "
-            "takes a key's bytes as an HMAC secret; convert it to PEM: openssl pkey -inform DER -in KEY -out "
-            "KEY.pem (add -pubin for a public key; openssl x509 -inform DER for a certificate)";
+        *error = DescribeKeySource(options) + " holds a DER (binary) key, never taken as an HMAC secret: verify "
+            "reads keys in PEM, so convert it to PEM first: openssl pkey -inform DER -pubin -in KEY -out KEY.pem "
+            "(without -pubin for a private key; openssl x509 -inform DER for a certificate)";
         return false;
     }
     const KeyTextKind kind = options.secretIsText ? KeyTextKind::Secret : ClassifyKeyText(text, size);

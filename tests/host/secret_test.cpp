@@ -186,7 +186,7 @@ TEST(JwtgenSecrets, VerifyNeverTakesADerKeyAsASecret)
         const CommandResult run = Jwtgen({"verify", "--alg", alg, "--key-file", der, TokenUnder(bytes)});
         EXPECT_EQ(run.exitCode, 2) << alg;
         EXPECT_NE(run.err.find("holds a DER (binary) key"), std::string::npos) << run.err;
-        EXPECT_NE(run.err.find("openssl pkey -inform DER"), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find("openssl pkey -inform DER -pubin -in KEY -out KEY.pem"), std::string::npos) << run.err;
     }
 }
 
