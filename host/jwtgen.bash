@@ -1,5 +1,5 @@
 # bash completion for jwtgen: options, algorithm names, file names where a
-# file is read, and the decode and verify subcommands. It needs bash 4 and
+# file is read, and the sign, decode and verify subcommands. It needs bash 4 and
 # nothing else:
 # the bash-completion package loads it on first use when installed, and
 # without that package `source` it (from ~/.bashrc, say).
@@ -98,10 +98,12 @@ _jwtgen()
     local reply files=
 
     local subcommand=
-    [[ $count -gt 1 && ( ${words[1]} == decode || ${words[1]} == verify ) ]] && subcommand=${words[1]}
+    [[ $count -gt 1 && ${words[1]} =~ ^(sign|decode|verify)$ ]] && subcommand=${words[1]}
+    # jwtgen sign takes what jwtgen alone takes.
+    [[ $subcommand == sign ]] && subcommand=
 
     if [[ $subcommand == decode ]]; then
-        [[ $cur == -* ]] && mapfile -t replies < <(compgen -W '--json --help' -- "$cur")
+        [[ $cur == -* ]] && mapfile -t replies < <(compgen -W '--json -h --help' -- "$cur")
     elif [[ $cur == --*=* ]]; then
         mapfile -t replies < <(_jwtgen_value "${cur%%=*}" "${cur#*=}")
         replies=("${replies[@]/#/${cur%%=*}=}")
@@ -115,7 +117,7 @@ _jwtgen()
     else
         local options='--alg --secret-env --key-file --secret --keep-newline --secret-is-text --sub --iss --aud
             --jti --exp --nbf --iat --no-iat -P --int --bool --json --dump --strict --module -h --help --version'
-        [[ $count -eq 1 ]] && options="decode verify $options"
+        [[ $count -eq 1 ]] && options="sign decode verify $options"
         mapfile -t replies < <(compgen -W "$options" -- "$cur")
     fi
 

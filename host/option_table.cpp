@@ -28,7 +28,7 @@ const OptionRow kOptions[] = {
         "in neither the command line nor a file"},
     {"--key-file", nullptr, OptionId::KeyFile, "PATH", kGenerate, S::Signing,
         "a PEM private key for RS*/ES*, or a file holding the\n"
-        "HMAC secret, read as UTF-8; - reads standard input"},
+        "HMAC secret; - reads standard input"},
     {"--secret", nullptr, OptionId::Secret, "TEXT", kGenerate | kVerify, S::Signing,
         "the HMAC secret (other users may see a command line;\n"
         "prefer --secret-env or --key-file)"},
@@ -106,9 +106,13 @@ const OptionRow kOptions[] = {
 
 const OptionSectionRow kSections[] = {
     {S::Signing, "Signing:",
-        "The module takes its key as text, so a secret must be UTF-8 text without NUL\n"
-        "bytes; binary key bytes cannot be given. Encode them as text (base64 or hex)\n"
-        "and give the verifier that same text as its secret."},
+        "An HMAC secret is the bytes of --secret, of the variable --secret-env names,\n"
+        "or of the --key-file file (less one line end unless --keep-newline), in sign\n"
+        "and verify alike. Signing takes only UTF-8 text without NUL bytes that does\n"
+        "not begin with a byte-order mark, which the module signs with exactly, and\n"
+        "refuses anything else (exit 2); verify takes any bytes. For signing,\n"
+        "binary key bytes cannot be given: encode them as text (base64 or hex) and\n"
+        "give the verifier that same text as its secret."},
     {S::RegisteredClaims, "Registered claims:",
         "TIME is epoch seconds, now, or now with an offset: +90 or +30s (seconds),\n"
         "+15m, +1h, +7d, +2w, -5m; the interface holds 32-bit seconds, so nothing\n"

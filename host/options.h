@@ -15,6 +15,10 @@ namespace jwtgen_host {
 
 enum class Action { Generate, Decode, Verify, Help, Version, Usage };
 
+// What --help prints: the overview of every command (jwtgen --help), or
+// the page of one, with its examples (jwtgen sign|decode|verify --help).
+enum class HelpPage { Overview, Sign, Decode, Verify };
+
 enum class ClaimOptionKind {
     Subject,     // --sub TEXT
     Issuer,      // --iss TEXT
@@ -48,6 +52,7 @@ enum class KeySource { None, Argument, Environment, File, JwkSetFile, Base64Url 
 
 struct Options {
     Action action = Action::Generate;
+    HelpPage helpPage = HelpPage::Overview;  // Help: which page
     const Algorithm* algorithm = nullptr;  // never null after parsing
     bool algorithmGiven = false;           // false: the default, HS256
     KeySource keySource = KeySource::None;

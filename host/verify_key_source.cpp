@@ -5,6 +5,7 @@
 #include <new>
 
 #include "host/base64url.h"
+#include "host/der_key.h"
 #include "host/file_reader.h"
 #include "host/jwk_key.h"
 #include "host/key_file.h"
@@ -22,26 +23,33 @@ bool CopySecret(const char* bytes, size_t size, VerifyKey* key)
     return size > 0;
 }
 
-// The file a key option names, as text; false with *error.
+const char kDerAdvice[] = "convert it to PEM first: openssl pkey -inform DER -pubin -in KEY -out KEY.pem (without "
+                           "-pubin for a private key; openssl x509 -inform DER for a certificate)";
+
+// The file a key option names: a key set as text, a key file as bytes (an
+// HMAC secret may be any bytes, as from --secret); false with *error.
 bool ReadKeyText(const Options& options, SecretBuffer<char>* text, std::string* error)
 {
     ReadProblem problem;
     const bool set = options.keySource == KeySource::JwkSetFile;
-    const ReadStatus status = ReadTextFile(options.keyFile, text, &problem);
+    const ReadStatus status = set ? ReadTextFile(options.keyFile, text, &problem)
+                                  : ReadFileBytes(options.keyFile, text, &problem);
     if (status == ReadStatus::NoMemory)
         throw std::bad_alloc();
-    if (status == ReadStatus::Ok)
-        return true;
+    if (status == ReadStatus::Ok) {
+        // Binary, yet never a secret: MACing with a public key's bytes is
+        // the algorithm-confusion forgery, as with its PEM text.
+        if (set || options.secretIsText || !IsDerKey(text->data(), text->size()))
+            return true;
+        *error = DescribeKeySource(options) + " holds a DER (binary) key, never taken as an HMAC secret: verify reads "
+            "keys in PEM or JWK, so " + kDerAdvice;
+        return false;
+    }
     *error = DescribeReadProblem(set ? "key set file" : "key file", options.keyFile, status, problem);
     if (problem.beginsLikeDer)
-        *error += "; it looks like a DER (binary) key, so convert it to PEM first: openssl pkey -inform DER -pubin "
-                  "-in KEY -out KEY.pem (without -pubin for a private key; openssl x509 -inform DER for a "
-                  "certificate)";
+        *error += std::string("; it looks like a DER (binary) key, so ") + kDerAdvice;
     else if (set)
         *error += "; give --jwks a JWK Set, the JSON text an issuer publishes";
-    else if (status == ReadStatus::NulByte || status == ReadStatus::NotUtf8)
-        *error += "; an HMAC key that is not text is given as base64url, with --secret-base64url or as the \"k\" "
-                  "of an oct JWK";
     else
         *error += "; give --key-file a PEM public key, a certificate, a JWK, or a file holding the HMAC secret";
     return false;

@@ -5,6 +5,7 @@
 
 #include "host/option_table.h"
 #include "host/option_values.h"
+#include "host/platform.h"
 #include "host/subcommand_arguments.h"
 #include "host/time_value.h"
 
@@ -87,7 +88,7 @@ bool VerifyParser::Key(OptionId id, const std::string& option, const char* value
     const char* secret = value;
     if (id == OptionId::SecretEnv) {
         m_options->secretEnv = value;
-        secret = getenv(value);
+        secret = EnvironmentVariable(value);
         if (secret == nullptr || *secret == '\0') {
             // Not quoted: it may be the secret itself, given in place of a name.
             *error = std::string("verify: --secret-env: the environment has ") + (secret == nullptr
@@ -190,6 +191,7 @@ bool VerifyParser::Apply(const OptionRow& info, const std::string& option, const
         return true;
     case OptionId::Help:
         m_options->action = Action::Help;
+        m_options->helpPage = HelpPage::Verify;
         return true;
     default:
         return true;  // not in this scope

@@ -4,7 +4,7 @@
 # the static OpenSSL, Jansson and libjwt from Debian's sources
 # (scripts/build-deps.sh mingw-i686, once per machine, cached outside the
 # clone), then the Linux build the DLL's tokens are compared with (the
-# default preset's module and token_printer), then the DLL, its programs,
+# default preset's module, token_printer and command), then the DLL, its programs,
 # its tests and its archive. Exits non-zero when any step or test fails;
 # ctest prints its summary either way.
 set -euo pipefail
@@ -21,7 +21,7 @@ prefix=$(bash scripts/build-deps.sh mingw-i686 | tail -n1)
 echo "test-mingw: dependencies from $prefix"
 
 cmake --preset default >/dev/null
-cmake --build --preset default --target jwtgen token_printer
+cmake --build --preset default --target jwtgen token_printer jwtgen-cli
 
 export JWTGEN_DEPS_PREFIX="$prefix"
 cmake --preset mingw-i686 -DJWTGEN_DEPS_PREFIX="$prefix"

@@ -1004,7 +1004,7 @@ TEST(JwkKeys, BinaryHmacKeysAndKeysGivenTheWrongWay)
         {{"--alg", "HS256", "--secret-base64url", std::string(kRfc7515A1K) + "=="}, 2,
             "--secret-base64url is not canonical base64url: it ends in \"=\" padding"},
         {{"--alg", "HS256", "--secret-base64url", "not base64url!"}, 2, "--secret-base64url is not base64url"},
-        {{"--alg", "HS256", "--key-file", binary}, 2, "given as base64url, with --secret-base64url or as the \"k\""},
+        {{"--alg", "HS256", "--key-file", binary}, 0, ""},
         {{"--alg", "ES256", "--key-file", der}, 2, "openssl pkey -inform DER -pubin -in KEY -out KEY.pem"},
         {{"--alg", "ES256", "--secret", ReadTestKey("ec_p256_public.pem")}, 2,
             "--secret holds a PEM block, which verify reads only from a file; give it with --key-file PATH"},
