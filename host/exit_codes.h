@@ -31,13 +31,14 @@ constexpr ExitCodeRow kExitCodes[] = {
               "printed; for verify, the token is valid"},
     {kExitRefused, "the module refused an operation: a key that does not fit the\n"
                    "algorithm (a public, encrypted or damaged key, a certificate, a key\n"
-                   "of the wrong type, curve or size), no key, or a claim (given twice,\n"
-                   "or text the code page cannot hold); the message ends with the\n"
-                   "operation and its status"},
+                   "of the wrong type, curve or size), no key, or a claim given twice;\n"
+                   "the message ends with the operation and its status"},
     {kExitUsage, "usage error, refused by the command itself: no arguments, a bad\n"
                  "option or value, a file or standard input that cannot be read or is\n"
                  "not text (a DER key among them), claims that are not one JSON\n"
-                 "object, a PEM block or JWK given as an HMAC secret, a key unfit for\n"
+                 "object, a secret or claim the module would change (a leading\n"
+                 "byte-order mark, text the code page cannot hold), a PEM block or\n"
+                 "JWK given as an HMAC secret, a key unfit for\n"
                  "every algorithm --alg lists, or with --strict a token no verifier\n"
                  "takes"},
     {kExitNoModule, "the module cannot be loaded, is not the jwtgen module, or gives no\n"
