@@ -41,6 +41,22 @@ const Algorithm* FindAlgorithm(const std::string& name)
     return nullptr;
 }
 
+const char* UnsupportedAlgorithmKind(const std::string& name)
+{
+    const struct {
+        const char* name;
+        const char* kind;
+    } known[] = {
+        {"PS256", "RSASSA-PSS"}, {"PS384", "RSASSA-PSS"}, {"PS512", "RSASSA-PSS"}, {"EdDSA", "EdDSA (Ed25519, Ed448)"},
+        {"Ed25519", "EdDSA"}, {"Ed448", "EdDSA"}, {"ES256K", "ECDSA on secp256k1"},
+    };
+    for (const auto& each : known) {
+        if (SameIgnoringCase(name, each.name))
+            return each.kind;
+    }
+    return nullptr;
+}
+
 std::string AlgorithmNames()
 {
     std::string names;

@@ -23,6 +23,11 @@ struct Algorithm {
 // none of them.
 const Algorithm* FindAlgorithm(const std::string& name);
 
+// For the name of a JWS algorithm (RFC 7518, RFC 8037) that jwtgen does not
+// support, exactly as a header writes it, what it is: "RSASSA-PSS" for
+// PS256 and the like; else null. A user who names one meant it.
+const char* UnsupportedAlgorithmKind(const std::string& name);
+
 // "none, HS256, ..., ES512", for messages and help.
 std::string AlgorithmNames();
 

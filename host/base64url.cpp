@@ -20,6 +20,13 @@ int SextetOf(char c)
     return -1;
 }
 
+// The bits of the last character that encode no byte: 4 after two
+// characters of a group, 2 after three.
+int UnusedBits(size_t length)
+{
+    return length % 4 == 2 ? 4 : length % 4 == 3 ? 2 : 0;
+}
+
 } // namespace
 
 bool DecodeBase64Url(const std::string& text, std::string* bytes)
@@ -46,6 +53,16 @@ bool DecodeBase64Url(const std::string& text, std::string* bytes)
     }
     *bytes = std::move(out);
     return true;
+}
+
+std::string NonCanonicalBase64Url(const std::string& text)
+{
+    if (!text.empty() && text.back() == '=')
+        return "it ends in \"=\" padding, which a compact token leaves out";
+    const int unused = UnusedBits(text.size());
+    if (unused != 0 && (SextetOf(text.back()) & ((1 << unused) - 1)) != 0)
+        return "its last character sets " + std::to_string(unused) + " unused low bits, which must be zero";
+    return std::string();
 }
 
 } // namespace jwtgen_host

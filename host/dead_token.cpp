@@ -61,16 +61,32 @@ std::string DeadTokenProblem(const std::string& output, bool dump, int64_t now)
     if (!PayloadText(output, dump, &text))
         return std::string();
     std::unique_ptr<json_t, DropJson> payload(json_loadb(text.data(), text.size(), JSON_ALLOW_NUL, nullptr));
-    int64_t expires = 0;
-    if (!payload || !TimeClaim(payload.get(), "exp", &expires))
+    if (!payload)
         return std::string();
-    if (expires <= now)
+    // Verifiers refuse a time claim that is not a number (RFC 7519 4.1.4:
+    // a NumericDate), jwtgen verify among them.
+    for (const char* name : {"exp", "nbf", "iat"}) {
+        int64_t ignored = 0;
+        if (json_object_get(payload.get(), name) != nullptr && !TimeClaim(payload.get(), name, &ignored))
+            return std::string("the token is never valid: \"") + name + "\" is not a number of seconds, and "
+                "verifiers refuse it; give the time with --" + name + " rather than as text in --json";
+    }
+    int64_t expires = 0;
+    const bool hasExpiry = TimeClaim(payload.get(), "exp", &expires);
+    if (hasExpiry && expires <= now)
         return "the token has expired already: \"exp\" is " + Time(expires) + ", and now is " + Time(now)
             + "; give --exp a later time, such as +1h";
     int64_t notBefore = 0;
-    if (TimeClaim(payload.get(), "nbf", &notBefore) && notBefore >= expires)
+    if (hasExpiry && TimeClaim(payload.get(), "nbf", &notBefore) && notBefore >= expires)
         return "the token is never valid: \"nbf\" " + Time(notBefore) + " is not before \"exp\" "
             + Time(expires) + "; give --nbf a time before --exp";
+    // A token issued in the future is refused by verifiers that check "iat"
+    // (PyJWT among them) until that time comes.
+    int64_t issued = 0;
+    if (TimeClaim(payload.get(), "iat", &issued) && issued > now)
+        return "the token is not yet valid for some verifiers: \"iat\" " + Time(issued) + " is after now, "
+            + Time(now) + ", and PyJWT and others refuse a token issued in the future; leave --iat out (it is "
+            "now by default), or use --nbf for a token that is to become valid later";
     return std::string();
 }
 

@@ -9,10 +9,12 @@ bool ParseDecodeOptions(int argc, char** argv, Options* options, std::string* er
     options->action = Action::Decode;
     // Help aside, decode's one option is --json.
     const auto apply = [options](const OptionRow& info, const std::string&, const char*, std::string*) {
-        if (info.id == OptionId::Help)
+        if (info.id == OptionId::Help) {
             options->action = Action::Help;
-        else
+            options->helpPage = HelpPage::Decode;
+        } else {
             options->decodeJson = true;
+        }
         return true;
     };
     return WalkSubcommandArguments("decode", kScopeDecode, argc, argv, options, error, apply);

@@ -58,9 +58,7 @@ bool BeginsLikeDer(const char* bytes, size_t size)
     return length < 0x80 || (length >= 0x81 && length <= 0x84);
 }
 
-} // namespace
-
-ReadStatus ReadTextFile(const std::string& path, SecretBuffer<char>* contents, ReadProblem* problem)
+ReadStatus ReadWholeFile(const std::string& path, bool text, SecretBuffer<char>* contents, ReadProblem* problem)
 {
     errno = 0;
     const bool standardInput = path == "-";
@@ -97,7 +95,7 @@ ReadStatus ReadTextFile(const std::string& path, SecretBuffer<char>* contents, R
             return ReadStatus::Unreadable;
         }
         const bool atEnd = got == 0;
-        const ReadStatus status = CheckText(buffer.data(), used, atEnd, &checked, problem);
+        const ReadStatus status = text ? CheckText(buffer.data(), used, atEnd, &checked, problem) : ReadStatus::Ok;
         if (status != ReadStatus::Ok) {
             problem->beginsLikeDer = BeginsLikeDer(buffer.data(), used);
             return status;
@@ -108,6 +106,18 @@ ReadStatus ReadTextFile(const std::string& path, SecretBuffer<char>* contents, R
     buffer.Truncate(used);
     *contents = std::move(buffer);
     return ReadStatus::Ok;
+}
+
+} // namespace
+
+ReadStatus ReadTextFile(const std::string& path, SecretBuffer<char>* contents, ReadProblem* problem)
+{
+    return ReadWholeFile(path, true, contents, problem);
+}
+
+ReadStatus ReadFileBytes(const std::string& path, SecretBuffer<char>* contents, ReadProblem* problem)
+{
+    return ReadWholeFile(path, false, contents, problem);
 }
 
 std::string DisplayPath(const std::string& path)

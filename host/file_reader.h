@@ -1,7 +1,8 @@
 // Reading a whole file the user named (a key file, a JSON claims file, a
-// token), or standard input for "-". Every such file must be UTF-8 text, so
-// a read stops at the first NUL byte or ill-formed sequence, and at a size
-// no such text reaches, rather than running until memory is exhausted.
+// token), or standard input for "-". Every such file but one must be UTF-8
+// text, so a read stops at the first NUL byte or ill-formed sequence, and
+// at a size no such text reaches, rather than running until memory is
+// exhausted.
 #ifndef JWTGEN_HOST_FILE_READER_H
 #define JWTGEN_HOST_FILE_READER_H
 
@@ -42,6 +43,10 @@ struct ReadProblem {
 // is wiped whenever it grows, since the file may hold a key. Pipes and
 // other files without a size work too.
 ReadStatus ReadTextFile(const std::string& path, SecretBuffer<char>* contents, ReadProblem* problem);
+
+// The same for a file that need not be text (verify's key file, whose
+// HMAC secret may be any bytes): never NulByte or NotUtf8.
+ReadStatus ReadFileBytes(const std::string& path, SecretBuffer<char>* contents, ReadProblem* problem);
 
 // "cannot read key file PATH: <why>" and the like, never quoting contents;
 // subject is "key file" or "claims file". Not for Ok or NoMemory.

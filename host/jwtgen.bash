@@ -1,5 +1,5 @@
 # bash completion for jwtgen: options, algorithm names, file names where a
-# file is read, and the decode and verify subcommands. It needs bash 4 and
+# file is read, and the sign, decode and verify subcommands. It needs bash 4 and
 # nothing else:
 # the bash-completion package loads it on first use when installed, and
 # without that package `source` it (from ~/.bashrc, say).
@@ -36,7 +36,7 @@ _jwtgen_value()
         --alg)
             compgen -W 'none HS256 HS384 HS512 RS256 RS384 RS512 ES256 ES384 ES512' -- "$value"
             ;;
-        --key-file|--module)
+        --key-file|--module|--jwks)
             compgen -f -- "$value"
             ;;
         --secret-env)
@@ -64,7 +64,7 @@ _jwtgen_value()
 # Whether the value of option $1 is a file name, which readline can mark.
 _jwtgen_names_file()
 {
-    [[ $1 == --key-file || $1 == --module ]]
+    [[ $1 == --key-file || $1 == --module || $1 == --jwks ]]
 }
 
 # Whether option $1 takes a value in subcommand $2 (empty: building a
@@ -75,7 +75,7 @@ _jwtgen_takes_value()
         :--json|*:--alg|*:--secret-env|*:--key-file|*:--secret|*:--sub|*:--iss|*:--aud)
             return 0
             ;;
-        :--jti|:--exp|:--nbf|:--iat|:-P|:--int|:--bool|:--module|verify:--leeway|verify:--now)
+        :--jti|:--exp|:--nbf|:--iat|:-P|:--int|:--bool|:--module|verify:--leeway|verify:--now|verify:--jwks|verify:--secret-base64url)
             return 0
             ;;
     esac
@@ -98,10 +98,12 @@ _jwtgen()
     local reply files=
 
     local subcommand=
-    [[ $count -gt 1 && ( ${words[1]} == decode || ${words[1]} == verify ) ]] && subcommand=${words[1]}
+    [[ $count -gt 1 && ${words[1]} =~ ^(sign|decode|verify)$ ]] && subcommand=${words[1]}
+    # jwtgen sign takes what jwtgen alone takes.
+    [[ $subcommand == sign ]] && subcommand=
 
     if [[ $subcommand == decode ]]; then
-        [[ $cur == -* ]] && mapfile -t replies < <(compgen -W '--json --help' -- "$cur")
+        [[ $cur == -* ]] && mapfile -t replies < <(compgen -W '--json -h --help' -- "$cur")
     elif [[ $cur == --*=* ]]; then
         mapfile -t replies < <(_jwtgen_value "${cur%%=*}" "${cur#*=}")
         replies=("${replies[@]/#/${cur%%=*}=}")
@@ -110,12 +112,12 @@ _jwtgen()
         mapfile -t replies < <(_jwtgen_value "$prev" "$cur")
         _jwtgen_names_file "$prev" && files=1
     elif [[ $subcommand == verify ]]; then
-        mapfile -t replies < <(compgen -W '--alg --secret-env --key-file --secret --keep-newline --secret-is-text
-            --iss --sub --aud --leeway --now --json -q --quiet -h --help' -- "$cur")
+        mapfile -t replies < <(compgen -W '--alg --secret-env --key-file --jwks --secret-base64url --secret
+            --keep-newline --secret-is-text --iss --sub --aud --leeway --now --json -q --quiet -h --help' -- "$cur")
     else
         local options='--alg --secret-env --key-file --secret --keep-newline --secret-is-text --sub --iss --aud
             --jti --exp --nbf --iat --no-iat -P --int --bool --json --dump --strict --module -h --help --version'
-        [[ $count -eq 1 ]] && options="decode verify $options"
+        [[ $count -eq 1 ]] && options="sign decode verify $options"
         mapfile -t replies < <(compgen -W "$options" -- "$cur")
     fi
 

@@ -20,6 +20,7 @@
 #include "host/command_text.h"
 #include "host/key_file.h"
 #include "host/module_loader.h"
+#include "host/module_text.h"
 #include "host/options.h"
 #include "host/platform.h"
 #include "host/token_builder.h"
@@ -61,6 +62,12 @@ bool ReadClaims(Options* options, std::string* error)
             where += " @" + claim.text;
             claim.kind = ClaimOptionKind::Json;
             claim.text.assign(bytes.data(), bytes.size());
+            // Text given inline the parser has checked so already.
+            std::string why;
+            if (!ReachesModuleExactly(claim.text, &why)) {
+                *error = where + ": " + why;
+                return false;
+            }
         }
         std::string problem;
         if (claim.kind == ClaimOptionKind::Json && !CheckClaimsJson(claim.text, &problem)) {
@@ -91,9 +98,18 @@ bool LoadKey(const Options& options, SecretBuffer<JWT::HostChar>* key, std::stri
         return true;
     if (!AcceptHmacKeyText(options, text, size, error))
         return false;
-    // Checked as UTF-8 when it was read or parsed, so only memory can fail.
-    if (!Utf8ToSecretHost(text, size, key))
+    // A secret is signed with exactly its bytes; what a PEM key loses on
+    // the way (a leading byte-order mark) changes no key. Checked as UTF-8
+    // when it was read or parsed.
+    const bool secret = options.algorithm->key == KeyKind::Secret;
+    const ModuleText result = ToModuleText(text, size, secret, key);
+    if (result == ModuleText::NoMemory)
         NoMemory();
+    if (result != ModuleText::Ok) {
+        *error = DescribeKeySource(options) + ": the " + (secret ? "secret" : "key") + " cannot be signed with as "
+            "it is: " + DescribeModuleText(result);
+        return false;
+    }
     return true;
 }
 
@@ -105,7 +121,7 @@ int Decode(const Options& options)
         return Fail(kExitUsage, error);
     DecodedToken decoded;
     if (!DecodeToken(token, options.decodeJson, &decoded, &error))
-        return Fail(kExitUsage, error);
+        return Fail(kExitUnreadableToken, error + FileNameHint(options, "decode"));
     return WriteDecodedToken(decoded, "decode", &error) ? kExitOk : Fail(kExitOutput, error);
 }
 
@@ -165,7 +181,7 @@ int Run(int argc, char** argv)
     if (!ParseOptions(argc, argv, static_cast<int64_t>(time(nullptr)), &options, &error))
         return Fail(kExitUsage, error);
     if (options.action == Action::Help) {
-        fputs(HelpText().c_str(), stdout);
+        fputs(HelpText(options.helpPage).c_str(), stdout);
         return fflush(stdout) == 0 ? kExitOk : kExitOutput;
     }
     if (options.action == Action::Version)

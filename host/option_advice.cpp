@@ -10,8 +10,8 @@ namespace {
 // Header parameters other tools set; the module's header is fixed.
 const char* const kHeaderParameters[] = {"kid", "typ", "cty", "jku", "jwk", "x5u", "x5c", "x5t", "crit", "header"};
 
-const char kBuildsWithoutSubcommand[] = "%s is no subcommand: jwtgen builds a token from options alone, so "
-    "write jwtgen --sub alice --secret-env NAME ..., not jwtgen %s ...; see jwtgen --help";
+const char kBuildsWithoutSubcommand[] = "%s is no subcommand: tokens are built with jwtgen sign and options, "
+    "so write jwtgen sign --sub alice --secret-env NAME ..., not jwtgen %s ...; see jwtgen sign --help";
 
 // Words users of other JWT tools type first, and what jwtgen does instead.
 const struct {
@@ -19,7 +19,6 @@ const struct {
     const char* advice;  // %s is the word
 } kSubcommandWords[] = {
     {"encode", kBuildsWithoutSubcommand},
-    {"sign", kBuildsWithoutSubcommand},
     {"generate", kBuildsWithoutSubcommand},
     {"create", kBuildsWithoutSubcommand},
     {"new", kBuildsWithoutSubcommand},

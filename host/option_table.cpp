@@ -28,7 +28,7 @@ const OptionRow kOptions[] = {
         "in neither the command line nor a file"},
     {"--key-file", nullptr, OptionId::KeyFile, "PATH", kGenerate, S::Signing,
         "a PEM private key for RS*/ES*, or a file holding the\n"
-        "HMAC secret, read as UTF-8; - reads standard input"},
+        "HMAC secret; - reads standard input"},
     {"--secret", nullptr, OptionId::Secret, "TEXT", kGenerate | kVerify, S::Signing,
         "the HMAC secret (other users may see a command line;\n"
         "prefer --secret-env or --key-file)"},
@@ -81,9 +81,15 @@ const OptionRow kOptions[] = {
         "the algorithms to accept (required): the header's\n"
         "\"alg\" must be one of them; none only when listed"},
     {"--key-file", nullptr, OptionId::VerifyKeyFile, "PATH", kVerify, S::Verify,
-        "a PEM public key, certificate or private key for\n"
-        "RS*/ES*, or a file holding the HMAC secret; - reads\n"
-        "standard input"},
+        "a PEM public key, certificate or private key, or a\n"
+        "JWK (RSA, EC or oct), or a file holding the HMAC\n"
+        "secret; - reads standard input"},
+    {"--jwks", nullptr, OptionId::Jwks, "PATH", kVerify, S::Verify,
+        "a JWK Set ({\"keys\":[...]}): the key the token's\n"
+        "\"kid\" names, or the only one that fits its \"alg\""},
+    {"--secret-base64url", nullptr, OptionId::SecretBase64Url, "TEXT", kVerify, S::Verify,
+        "the HMAC key's bytes, any bytes, as base64url (a\n"
+        "JWK's \"k\"), for a key that is not text"},
     {"--iss", nullptr, OptionId::ExpectIss, "TEXT", kVerify, S::Verify, "require \"iss\" to be TEXT"},
     {"--sub", nullptr, OptionId::ExpectSub, "TEXT", kVerify, S::Verify, "require \"sub\" to be TEXT"},
     {"--aud", nullptr, OptionId::ExpectAud, "TEXT", kVerify, S::Verify,
@@ -100,9 +106,13 @@ const OptionRow kOptions[] = {
 
 const OptionSectionRow kSections[] = {
     {S::Signing, "Signing:",
-        "The module takes its key as text, so a secret must be UTF-8 text without NUL\n"
-        "bytes; binary key bytes cannot be given. Encode them as text (base64 or hex)\n"
-        "and give the verifier that same text as its secret."},
+        "An HMAC secret is the bytes of --secret, of the variable --secret-env names,\n"
+        "or of the --key-file file (less one line end unless --keep-newline), in sign\n"
+        "and verify alike. Signing takes only UTF-8 text without NUL bytes that does\n"
+        "not begin with a byte-order mark, which the module signs with exactly, and\n"
+        "refuses anything else (exit 2); verify takes any bytes. For signing,\n"
+        "binary key bytes cannot be given: encode them as text (base64 or hex) and\n"
+        "give the verifier that same text as its secret."},
     {S::RegisteredClaims, "Registered claims:",
         "TIME is epoch seconds, now, or now with an offset: +90 or +30s (seconds),\n"
         "+15m, +1h, +7d, +2w, -5m; the interface holds 32-bit seconds, so nothing\n"
@@ -116,10 +126,12 @@ const OptionSectionRow kSections[] = {
         "TOKEN is - or absent) as indented JSON, with its times also as UTC dates.\n"
         "The signature is not checked."},
     {S::Verify, "jwtgen verify --alg NAME[,NAME]... [KEY] [OPTION]... [--] [TOKEN|-]:",
-        "Checks a token's signature with the key (--secret, --secret-env or\n"
-        "--key-file) and its \"exp\" and \"nbf\", then prints it as decode does. The\n"
-        "header's \"alg\" is never trusted alone: it must be listed, and fit the key.\n"
-        "A token that is not valid exits 5 (see the exit status below)."},
+        "Checks a token's signature with the key (--secret, --secret-env,\n"
+        "--key-file, --jwks or --secret-base64url) and its \"exp\" and \"nbf\", then\n"
+        "prints it as decode does. The header's \"alg\" is never trusted alone: it\n"
+        "must be listed, and fit the key. Only a compact token in canonical base64url\n"
+        "(no padding, no stray bits, no white space inside) is taken; any other text,\n"
+        "like a token that is not valid, exits 5 (see the exit status below)."},
 };
 
 bool SameIgnoringCase(const std::string& a, const std::string& b)

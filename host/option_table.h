@@ -14,6 +14,7 @@ enum class OptionId {
     Alg, Secret, SecretEnv, KeyFile, KeepNewline, SecretIsText, Sub, Iss, Aud, Jti, Exp, Nbf, Iat, NoIat,
     TextClaim, IntClaim, BoolClaim, Json, Dump, Strict, Module, Help, Version, DecodeJson,
     VerifyAlg, VerifyKeyFile, ExpectIss, ExpectSub, ExpectAud, Leeway, Now, Quiet,
+    Jwks, SecretBase64Url,
 };
 
 // The actions that take an option, as bits of OptionRow::actions.

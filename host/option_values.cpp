@@ -12,6 +12,10 @@ bool LooksLikeOption(const char* argument)
 {
     if (argument[0] != '-' || argument[1] == '\0')
         return false;
+    // No option begins with three dashes, and a PEM text ("-----BEGIN")
+    // given as a value does: it is the value.
+    if (argument[1] == '-' && argument[2] == '-')
+        return false;
     return argument[1] == '-' || !(argument[1] >= '0' && argument[1] <= '9');
 }
 

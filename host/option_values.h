@@ -10,7 +10,8 @@
 namespace jwtgen_host {
 
 // An argument that stands for an option rather than a value: "--..." or
-// "-" and a letter. "-" alone (standard input) and "-5m" (a time) are values.
+// "-" and a letter. "-" alone (standard input), "-5m" (a time) and "-----BEGIN"
+// (a PEM text) are values.
 bool LooksLikeOption(const char* argument);
 
 // The option's name as the user wrote it: "--sub" of "--sub=alice", "-P" of

@@ -12,6 +12,8 @@
 #include "host/option_advice.h"
 #include "host/option_table.h"
 #include "host/option_values.h"
+#include "host/module_text.h"
+#include "host/platform.h"
 #include "host/time_value.h"
 #include "text/utf.h"
 
@@ -20,7 +22,8 @@ namespace {
 
 class Parser {
 public:
-    Parser(int64_t now, Options* options) : m_now(now), m_options(options) {}
+    // named: the run began "jwtgen sign", whose --help is its own page.
+    Parser(int64_t now, bool named, Options* options) : m_now(now), m_named(named), m_options(options) {}
 
     bool Apply(const OptionRow& info, const std::string& option, const char* value, std::string* error);
     bool Finish(std::string* error);
@@ -35,6 +38,7 @@ private:
     bool NamesIssuedAt() const;
 
     int64_t m_now;
+    bool m_named;
     Options* m_options;
     bool m_moduleSeen = false;
     bool m_noIat = false;
@@ -54,6 +58,11 @@ bool Parser::Registered(ClaimOptionKind kind, const std::string& option, const s
 {
     if (!IsUtf8(value)) {
         *error = option + ": the value is not valid UTF-8; give UTF-8 text";
+        return false;
+    }
+    std::string why;
+    if (!ReachesModuleExactly(value, &why)) {
+        *error = option + ": " + why;
         return false;
     }
     ClaimOption claim;
@@ -108,6 +117,11 @@ bool Parser::Custom(OptionId id, const std::string& option, const std::string& v
         *error = option + ": the name or value is not valid UTF-8; give UTF-8 text";
         return false;
     }
+    std::string why;
+    if (!ReachesModuleExactly(claim.name, &why) || !ReachesModuleExactly(right, &why)) {
+        *error = option + " " + claim.name + "=...: " + why;
+        return false;
+    }
     switch (id) {
     case OptionId::TextClaim:
         claim.kind = ClaimOptionKind::Text;
@@ -152,6 +166,11 @@ bool Parser::Json(const std::string& option, const std::string& value, std::stri
             *error = option + ": the JSON text is not valid UTF-8; give UTF-8 text";
             return false;
         }
+        std::string why;
+        if (!ReachesModuleExactly(value, &why)) {
+            *error = option + ": " + why;
+            return false;
+        }
     }
     m_options->claims.push_back(claim);
     return true;
@@ -175,7 +194,7 @@ bool Parser::Key(const OptionRow& info, const std::string& option, const char* v
     const char* secret = value;
     if (info.id == OptionId::SecretEnv) {
         m_options->secretEnv = value;
-        secret = getenv(value);
+        secret = EnvironmentVariable(value);
         if (secret == nullptr) {
             // Not quoted: it may be the secret itself, given in place of a name.
             *error = "--secret-env: the environment has no variable of the name given (the name is not "
@@ -192,6 +211,11 @@ bool Parser::Key(const OptionRow& info, const std::string& option, const char* v
     if (!JWT::Utf::IsWellFormedUtf8(secret, strlen(secret))) {
         *error = option + ": the secret is not valid UTF-8; the interface takes the key as text, so give "
             "UTF-8 text (for binary key bytes, see jwtgen --help)";
+        return false;
+    }
+    std::string why;
+    if (!ReachesModuleExactly(secret, strlen(secret), &why)) {
+        *error = option + ": the secret cannot be signed with as it is: " + why;
         return false;
     }
     m_options->keySource = info.id == OptionId::SecretEnv ? KeySource::Environment : KeySource::Argument;
@@ -229,6 +253,8 @@ bool Parser::Apply(const OptionRow& info, const std::string& option, const char*
     case OptionId::Leeway:
     case OptionId::Now:
     case OptionId::Quiet:
+    case OptionId::Jwks:
+    case OptionId::SecretBase64Url:
         return true;  // not in this scope
     case OptionId::KeepNewline:
         m_options->keepNewline = true;
@@ -276,6 +302,7 @@ bool Parser::Apply(const OptionRow& info, const std::string& option, const char*
         return true;
     case OptionId::Help:
         m_options->action = Action::Help;
+        m_options->helpPage = m_named ? HelpPage::Sign : HelpPage::Overview;
         return true;
     case OptionId::Version:
         m_options->action = Action::Version;
@@ -349,6 +376,10 @@ std::string DescribeKeySource(const Options& options)
         return "--secret-env " + options.secretEnv;
     case KeySource::Argument:
         return "--secret";
+    case KeySource::JwkSetFile:
+        return "--jwks " + DisplayPath(options.keyFile);
+    case KeySource::Base64Url:
+        return "--secret-base64url";
     case KeySource::None:
         break;
     }
@@ -369,8 +400,10 @@ bool ParseOptions(int argc, char** argv, int64_t now, Options* options, std::str
     if (strcmp(argv[1], "verify") == 0)
         return ParseVerifyOptions(argc, argv, now, options, error);
 
-    Parser parser(now, options);
-    for (int i = 1; i < argc; ++i) {
+    // "jwtgen sign" names what the bare form does; scripts keep the bare form.
+    const bool named = strcmp(argv[1], "sign") == 0;
+    Parser parser(now, named, options);
+    for (int i = named ? 2 : 1; i < argc; ++i) {
         const char* argument = argv[i];
         if (strcmp(argument, "--") == 0) {
             if (i + 1 < argc) {

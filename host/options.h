@@ -15,6 +15,10 @@ namespace jwtgen_host {
 
 enum class Action { Generate, Decode, Verify, Help, Version, Usage };
 
+// What --help prints: the overview of every command (jwtgen --help), or
+// the page of one, with its examples (jwtgen sign|decode|verify --help).
+enum class HelpPage { Overview, Sign, Decode, Verify };
+
 enum class ClaimOptionKind {
     Subject,     // --sub TEXT
     Issuer,      // --iss TEXT
@@ -41,11 +45,14 @@ struct ClaimOption {
     int32_t number = 0;  // Expiration to IssuedAt, Integer; Boolean 1 or 0
 };
 
-// Where the key comes from; at most one of them.
-enum class KeySource { None, Argument, Environment, File };
+// Where the key comes from; at most one of them. verify alone takes the
+// last two: a JWK Set file (keyFile holds its path) and HMAC key bytes as
+// base64url (secret holds the text).
+enum class KeySource { None, Argument, Environment, File, JwkSetFile, Base64Url };
 
 struct Options {
     Action action = Action::Generate;
+    HelpPage helpPage = HelpPage::Overview;  // Help: which page
     const Algorithm* algorithm = nullptr;  // never null after parsing
     bool algorithmGiven = false;           // false: the default, HS256
     KeySource keySource = KeySource::None;

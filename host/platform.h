@@ -6,9 +6,14 @@
 #ifndef JWTGEN_HOST_PLATFORM_H
 #define JWTGEN_HOST_PLATFORM_H
 
+#include <stddef.h>
 #include <stdio.h>
 
 #include <string>
+
+#include <jwtgen/jwtgen.h>
+
+#include "host/secret_buffer.h"
 
 namespace jwtgen_host {
 
@@ -43,6 +48,21 @@ FILE* OpenStandardInput();
 // Whether standard input is a terminal, where waiting for a token would
 // look like a hang.
 bool StandardInputIsTerminal();
+
+// The value of the environment variable name (UTF-8) as UTF-8, or null
+// when there is none. It stays until the program ends, and is wiped then:
+// it may be a secret.
+const char* EnvironmentVariable(const char* name);
+
+// The host text that the system's code page, the one the module converts
+// every text it is given into, spells with the UTF-8 bytes[0, size): where
+// that code page is UTF-8, the text the bytes encode. False when the code
+// page has no reading of the bytes, or memory runs out; the caller checks
+// that the reading gives the bytes back.
+bool SpellInCodePage(const char* bytes, size_t size, SecretBuffer<JWT::HostChar>* text);
+
+// That code page, for messages: "UTF-8", "code page 932".
+std::string CodePageName();
 
 } // namespace jwtgen_host
 

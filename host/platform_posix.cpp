@@ -1,11 +1,15 @@
 // The command's platform seam on POSIX systems: dlopen, /proc/self/exe,
-// and a main that has its arguments as UTF-8 already.
+// and a main that has its arguments and environment as UTF-8 already, as
+// the module takes text.
 #include "host/platform.h"
 
 #include <dlfcn.h>
+#include <stdlib.h>
 #include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "host/command_text.h"
 
 namespace jwtgen_host {
 
@@ -48,6 +52,15 @@ FILE* OpenFileForReading(const std::string& path) { return fopen(path.c_str(), "
 FILE* OpenStandardInput() { return stdin; }
 
 bool StandardInputIsTerminal() { return isatty(STDIN_FILENO) == 1; }
+
+const char* EnvironmentVariable(const char* name) { return getenv(name); }
+
+bool SpellInCodePage(const char* bytes, size_t size, SecretBuffer<JWT::HostChar>* text)
+{
+    return Utf8ToSecretHost(bytes, size, text);
+}
+
+std::string CodePageName() { return "UTF-8"; }
 
 } // namespace jwtgen_host
 

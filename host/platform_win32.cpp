@@ -1,15 +1,22 @@
 // The command's platform seam on Windows: LoadLibraryW, the module file
-// name, wide-character file names, and a wmain that makes the UTF-16
-// command line UTF-8 like everywhere else.
+// name, wide-character file names, a wmain and an environment that make
+// the UTF-16 command line and variables UTF-8 like everywhere else (the
+// narrow ones would be in the code page, which may not hold the text), and
+// the code page the module converts text into.
 #include "host/platform.h"
 
 #include <fcntl.h>
 #include <io.h>
+#include <limits.h>
+#include <stdlib.h>
 #include <windows.h>
 
 #include <memory>
+#include <new>
+#include <vector>
 
 #include "host/command_text.h"
+#include "text/utf.h"
 
 namespace jwtgen_host {
 namespace {
@@ -89,6 +96,44 @@ FILE* OpenStandardInput()
 }
 
 bool StandardInputIsTerminal() { return _isatty(_fileno(stdin)) != 0; }
+
+const char* EnvironmentVariable(const char* name)
+{
+    const wchar_t* value = _wgetenv(Widen(name).c_str());
+    if (value == nullptr)
+        return nullptr;
+    const HostChar* text = reinterpret_cast<const HostChar*>(value);
+    const size_t units = wcslen(value);
+    // As the command line is made UTF-8: a lone surrogate becomes U+FFFD.
+    size_t bytes = 0;
+    SecretBuffer<char> utf8;
+    JWT::Utf::Utf16ToUtf8(text, units, JWT::Utf::IllFormed::Replace, nullptr, 0, &bytes);
+    if (!utf8.Resize(bytes)
+        || !JWT::Utf::Utf16ToUtf8(text, units, JWT::Utf::IllFormed::Replace, utf8.data(), bytes, &bytes))
+        throw std::bad_alloc();
+    // Destroyed, and so wiped, as the program ends; a buffer keeps its
+    // address when the list grows.
+    static std::vector<SecretBuffer<char>> kept;
+    kept.push_back(std::move(utf8));
+    return kept.back().data();
+}
+
+bool SpellInCodePage(const char* bytes, size_t size, SecretBuffer<JWT::HostChar>* text)
+{
+    if (size == 0) {
+        text->Clear();
+        return true;
+    }
+    if (size > INT_MAX)
+        return false;
+    const int length = static_cast<int>(size);
+    const int units = MultiByteToWideChar(CP_ACP, 0, bytes, length, nullptr, 0);
+    if (units <= 0 || !text->Resize(static_cast<size_t>(units)))
+        return false;
+    return MultiByteToWideChar(CP_ACP, 0, bytes, length, reinterpret_cast<wchar_t*>(text->data()), units) == units;
+}
+
+std::string CodePageName() { return "code page " + std::to_string(GetACP()); }
 
 } // namespace jwtgen_host
 

@@ -8,12 +8,28 @@
 
 #include <memory>
 #include <new>
+#include <string>
 
 namespace jwtgen_host {
 
 // Overwrites size bytes at data with zeros in a way the compiler may not
 // drop as a dead store.
 void WipeMemory(void* data, size_t size);
+
+// A std::string that held key material (a decoded key's bytes), wiped
+// when it goes. Its text must not grow once it holds the secret: a
+// reallocation would leave the old bytes behind.
+struct WipedString {
+    std::string text;
+    WipedString() = default;
+    WipedString(const WipedString&) = delete;
+    WipedString& operator=(const WipedString&) = delete;
+    ~WipedString()
+    {
+        if (!text.empty())
+            WipeMemory(&text[0], text.size());
+    }
+};
 
 // A fixed-size array of T whose contents are wiped before release. It never
 // grows in place: Resize makes a new array, copies, and wipes the old one.

@@ -1,8 +1,11 @@
 #include "host/token_builder.h"
 
+#include <new>
+
 #include "host/file_reader.h"
 #include "host/command_text.h"
 #include "host/key_fault.h"
+#include "host/module_text.h"
 #include "host/status_names.h"
 
 namespace jwtgen_host {
@@ -76,15 +79,22 @@ const char* RegisteredName(ClaimOptionKind kind)
     }
 }
 
+// The host text the module turns back into utf8; the options let through
+// only text it can.
+HostString ModuleString(const std::string& utf8)
+{
+    SecretBuffer<HostChar> text;
+    if (ToModuleText(utf8.data(), utf8.size(), false, &text) == ModuleText::NoMemory)
+        throw std::bad_alloc();
+    return text.empty() ? HostString() : HostString(text.data(), text.size());
+}
+
 // One claim option through the operation it stands for; *operation names
 // that operation for messages.
 int32_t ApplyClaim(IJWTGenerator* generator, const ClaimOption& claim, const char** operation)
 {
-    HostString name;
-    HostString text;
-    // The parser let only UTF-8 through, so these conversions succeed.
-    Utf8ToHost(claim.name, &name);
-    Utf8ToHost(claim.text, &text);
+    const HostString name = ModuleString(claim.name);
+    const HostString text = ModuleString(claim.text);
     switch (claim.kind) {
     case ClaimOptionKind::Subject:
         *operation = "SetSubject";

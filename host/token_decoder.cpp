@@ -116,6 +116,10 @@ bool ParsePart(const std::string& encoded, const char* name, bool isHeader, Pars
 // Why a text of several pieces is not one token: white space inside it.
 std::string DescribeSpaced(const std::string& compact)
 {
+    const std::string scheme = compact.substr(0, 7);
+    if (scheme == "Bearer " || scheme == "bearer " || scheme == "BEARER ")
+        return "the text begins with \"Bearer \", the scheme of an HTTP Authorization header; give the token "
+            "alone, without it";
     size_t tokens = 0;
     for (const std::string& piece : Split(compact, kSpace, true))
         tokens += Split(piece, ".", false).size() >= 3 ? 1 : 0;
@@ -213,6 +217,12 @@ bool ParseToken(const std::string& token, const char* command, ParsedToken* pars
         return false;
     }
     *parsed = ParsedToken();
+    const char* const names[] = {"header", "payload", "signature"};
+    for (size_t i = 0; i < 3; ++i) {
+        const std::string why = NonCanonicalBase64Url(parts[i]);
+        if (!why.empty())
+            parsed->nonCanonical.push_back(std::string("the ") + names[i] + " is not canonical base64url: " + why);
+    }
     std::string problem;
     if (!ParsePart(parts[0], "header", true, parsed, &problem) || !ParsePart(parts[1], "payload", false, parsed, &problem)) {
         *error = prefix + problem + "; give a compact token";
@@ -246,6 +256,8 @@ DecodedToken ShowToken(const ParsedToken& parsed, bool asJson, const std::string
 {
     DecodedToken decoded;
     decoded.warnings = TokenWarnings(parsed);
+    for (const std::string& part : parsed.nonCanonical)
+        decoded.warnings.push_back(part + "; verify refuses the token as written");
     if (asJson) {
         decoded.text = "{\n  \"header\": " + Indented(parsed.headerShown, 1) + ",\n  \"payload\": "
             + Indented(parsed.payloadShown, 1) + "\n}\n";

@@ -23,6 +23,10 @@ struct ParsedToken {
     std::string payloadBytes;
     JsonDisplay headerShown;
     JsonDisplay payloadShown;  // for a payload that is not JSON: its text, or its base64url, as a string
+    // A phrase for each part not written in the one base64url compact
+    // tokens allow ("the signature ends in ..."): decode shows such a token
+    // with a warning, verify refuses it.
+    std::vector<std::string> nonCanonical;
 };
 
 // A part's bytes as the command reads JSON: integers beyond 64 bits read

@@ -49,4 +49,37 @@ bool ReadTokenInput(const Options& options, const char* command, std::string* to
     return true;
 }
 
+namespace {
+
+// "token.txt", "jwt.b64": a name and an extension of a few letters, which
+// no compact token ends in, having three parts.
+bool LooksLikeFileName(const std::string& argument)
+{
+    const size_t dot = argument.rfind('.');
+    if (argument.find_first_of("/\\") != std::string::npos)
+        return true;
+    if (dot == std::string::npos || dot == 0 || argument.find('.') != dot)
+        return false;
+    const std::string extension = argument.substr(dot + 1);
+    if (extension.empty() || extension.size() > 4)
+        return false;
+    for (const char c : extension) {
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+std::string FileNameHint(const Options& options, const char* command)
+{
+    if (options.token.empty() || (!LooksLikeFileName(options.token) && !IsRegularFile(options.token)))
+        return std::string();
+    // The name is not quoted either: it may be a token after all.
+    return std::string("; the argument looks like a file name, and jwtgen ") + command + " takes the token itself: "
+        "to read it from a file, give the file on standard input (jwtgen " + command + " < FILE) or pipe it in "
+        "with - (cat FILE | jwtgen " + command + " -)";
+}
+
 } // namespace jwtgen_host

@@ -19,6 +19,11 @@ bool TakeTokenArgument(const char* command, const char* argument, Options* optio
 // that cannot be read. *error begins with "command: ".
 bool ReadTokenInput(const Options& options, const char* command, std::string* token, std::string* error);
 
+// For a token argument that could not be read as a token: when it names
+// a file (one that exists, or a name such as token.txt), how to give the
+// token that file holds, beginning with "; "; else "".
+std::string FileNameHint(const Options& options, const char* command);
+
 } // namespace jwtgen_host
 
 #endif

@@ -9,6 +9,7 @@
 
 #include "host/algorithms.h"
 #include "host/claim_check.h"
+#include "host/jwk_set.h"
 #include "host/token_decoder.h"
 #include "host/verify_key.h"
 
@@ -23,13 +24,15 @@ enum class Verdict {
 struct VerifyRequest {
     std::vector<const Algorithm*> allowed;  // what --alg lists, at least one
     const VerifyKey* key = nullptr;         // kind None when only "none" is allowed
+    const JwkSet* keySet = nullptr;         // instead of key: the token's "kid" or algorithm picks one
     ClaimExpectations claims;
 };
 
 // Judges token by request. *used receives the algorithm it was checked by
-// (Valid only); *reason says why it is not valid, never quoting the token.
+// and, when usedKey is given, *usedKey the key (Valid only); *reason says
+// why it is not valid, never quoting the token.
 Verdict VerifyParsedToken(const ParsedToken& token, const VerifyRequest& request, const Algorithm** used,
-    std::string* reason);
+    std::string* reason, const VerifyKey** usedKey = nullptr);
 
 } // namespace jwtgen_host
 

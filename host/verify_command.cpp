@@ -6,13 +6,11 @@
 #include <new>
 
 #include "host/exit_codes.h"
-#include "host/file_reader.h"
-#include "host/key_file.h"
-#include "host/key_text_kind.h"
 #include "host/token_input.h"
 #include "host/token_output.h"
 #include "host/token_verifier.h"
 #include "host/utc_date.h"
+#include "host/verify_key_source.h"
 
 namespace jwtgen_host {
 namespace {
@@ -23,86 +21,38 @@ int Fail(int code, const std::string& message)
     return code;
 }
 
-bool ListsKind(const Options& options, KeyKind kind)
+// Whether key serves one of the algorithms --alg lists; else *first says
+// why the first does not.
+bool ServesOne(const Options& options, const VerifyKey& key, std::string* first)
 {
-    for (const Algorithm* algorithm : options.allowed) {
-        if (algorithm->key == kind)
-            return true;
-    }
-    return false;
-}
-
-bool CopySecret(const char* bytes, size_t size, bool stripLineEnd, VerifyKey* key)
-{
-    if (stripLineEnd)
-        size = SizeWithoutLineEnd(bytes, size);
-    if (!key->secret.Resize(size))
-        throw std::bad_alloc();
-    memcpy(key->secret.data(), bytes, size);
-    key->kind = KeyKind::Secret;
-    return size > 0;
-}
-
-// The key the options give: a PEM text read as a public key, anything else
-// (or a PEM text the user says is a secret) as an HMAC secret.
-bool LoadVerifyKey(const Options& options, VerifyKey* key, std::string* error)
-{
-    if (options.keySource == KeySource::None)
-        return true;
-    SecretBuffer<char> file;
-    const char* text = options.secret;
-    size_t size = text != nullptr ? strlen(text) : 0;
-    if (options.keySource == KeySource::File) {
-        ReadProblem problem;
-        const ReadStatus status = ReadTextFile(options.keyFile, &file, &problem);
-        if (status == ReadStatus::NoMemory)
-            throw std::bad_alloc();
-        if (status != ReadStatus::Ok) {
-            *error = DescribeReadProblem("key file", options.keyFile, status, problem)
-                + "; give --key-file a PEM public key, a certificate, or a file holding the HMAC secret";
-            return false;
-        }
-        text = file.data();
-        size = file.size();
-    }
-    const KeyTextKind kind = options.secretIsText ? KeyTextKind::Secret : ClassifyKeyText(text, size);
-    const bool publicKeyWanted = ListsKind(options, KeyKind::Rsa) || ListsKind(options, KeyKind::Ec);
-    if (kind == KeyTextKind::Pem && options.keySource == KeySource::File && publicKeyWanted) {
-        if (ReadPublicKey(text, size, key, error))
-            return true;
-        *error = DescribeKeySource(options) + ": " + *error;
-        return false;
-    }
-    if (kind != KeyTextKind::Secret) {
-        // Never quoted: the text may be a secret after all.
-        *error = DescribeKeySource(options) + " holds " + KeyTextKindName(kind) + ", which is never taken as an HMAC "
-            "secret: a token MACed with a public key's text is the algorithm-confusion forgery; "
-            + (kind == KeyTextKind::Pem ? "give the key with --key-file and --alg RS256, ES256 or another of its type"
-                                        : "jwtgen reads keys in PEM, so convert the JWK to PEM")
-            + ", or add --secret-is-text if the text is truly the shared secret";
-        return false;
-    }
-    const bool fromFile = options.keySource == KeySource::File;
-    if (!CopySecret(text, size, fromFile && !options.keepNewline, key)) {
-        *error = DescribeKeySource(options) + " holds no secret but a line end; give a file that holds the key";
-        return false;
-    }
-    return true;
-}
-
-// That the key serves at least one algorithm --alg lists; the token may
-// still name another, which then fails as not valid.
-bool KeyServesAllowed(const Options& options, const VerifyKey& key, std::string* error)
-{
-    std::string first;
     for (const Algorithm* algorithm : options.allowed) {
         std::string why;
         if (algorithm->key == KeyKind::None || KeyFits(*algorithm, key, &why))
             return true;
-        if (first.empty())
-            first = why;
+        if (first->empty())
+            *first = why;
     }
-    if (key.kind == KeyKind::Secret && !ListsKind(options, KeyKind::Secret))
+    return false;
+}
+
+// That the key, or a key of the set, serves at least one algorithm --alg
+// lists; the token may still name another, which then fails as not valid.
+bool KeyServesAllowed(const Options& options, const VerifyKeys& keys, std::string* error)
+{
+    std::string first;
+    if (keys.isSet) {
+        for (const VerifyKey& key : keys.set.keys) {
+            if (ServesOne(options, key, &first))
+                return true;
+        }
+        *error = DescribeKeySource(options) + " holds no key for the algorithms --alg lists (" + first
+            + "); give the set that holds the issuer's keys, or list the algorithm its keys are for";
+        return false;
+    }
+    const VerifyKey& key = keys.key;
+    if (key.kind == KeyKind::None || ServesOne(options, key, &first))
+        return true;
+    if (key.kind == KeyKind::Secret && !AllowsKeyKind(options, KeyKind::Secret))
         first = DescribeKeySource(options) + " gives an HMAC secret, but --alg lists no HS algorithm; give the public key "
             "with --key-file";
     *error = first + "; give the key for the algorithm, or list the algorithm that fits it";
@@ -124,30 +74,37 @@ std::string CheckedLine(const Algorithm& used, const VerifyKey& key, const Optio
 int RunVerify(const Options& options)
 {
     std::string error;
-    VerifyKey key;
-    if (!LoadVerifyKey(options, &key, &error) || (key.kind != KeyKind::None && !KeyServesAllowed(options, key, &error)))
+    VerifyKeys keys;
+    if (!LoadVerifyKeys(options, &keys, &error) || !KeyServesAllowed(options, keys, &error))
         return Fail(kExitUsage, error);
     std::string text;
     ParsedToken token;
-    if (!ReadTokenInput(options, "verify", &text, &error) || !ParseToken(text, "verify", &token, &error)) {
-        // ParseToken's message names the command already.
+    if (!ReadTokenInput(options, "verify", &text, &error)) {
+        // The message names the command already.
         fprintf(stderr, "jwtgen: %s\n", error.c_str());
         return kExitUsage;
     }
+    // A text that is no token is a token that is not valid: a script
+    // testing for 5 must never let it through.
+    if (!ParseToken(text, "verify", &token, &error))
+        return Fail(kExitInvalid, "the token is not valid: " + error.substr(strlen("verify: "))
+            + FileNameHint(options, "verify"));
     VerifyRequest request;
     request.allowed = options.allowed;
-    request.key = &key;
+    request.key = &keys.key;
+    request.keySet = keys.isSet ? &keys.set : nullptr;
     request.claims = options.expected;
     const Algorithm* used = nullptr;
+    const VerifyKey* key = nullptr;
     std::string reason;
-    const Verdict verdict = VerifyParsedToken(token, request, &used, &reason);
+    const Verdict verdict = VerifyParsedToken(token, request, &used, &reason, &key);
     if (verdict == Verdict::Failed)
         return Fail(kExitOutput, reason + "; try again");
     if (verdict == Verdict::Invalid)
         return Fail(kExitInvalid, "the token is not valid: " + reason);
     if (options.quiet)
         return kExitOk;
-    const std::string checked = CheckedLine(*used, key, options);
+    const std::string checked = CheckedLine(*used, *key, options);
     std::string note = checked;
     note[0] = static_cast<char>(note[0] - 'A' + 'a');
     const DecodedToken shown = ShowToken(token, options.decodeJson, checked + ".", "jwtgen: verify: " + note);

@@ -122,7 +122,9 @@ bool ReadPublicKey(const char* text, size_t size, VerifyKey* key, std::string* e
     return false;
 }
 
-std::string DescribeKey(const VerifyKey& key)
+namespace {
+
+std::string DescribeKind(const VerifyKey& key)
 {
     switch (key.kind) {
     case KeyKind::Secret:
@@ -137,11 +139,23 @@ std::string DescribeKey(const VerifyKey& key)
     return "no key";
 }
 
+} // namespace
+
+std::string DescribeKey(const VerifyKey& key)
+{
+    return DescribeKind(key) + (key.kidShown ? " (\"kid\" \"" + key.kid + "\")" : std::string());
+}
+
 bool KeyFits(const Algorithm& algorithm, const VerifyKey& key, std::string* why)
 {
     const std::string wants = std::string(algorithm.name) + " needs ";
     if (algorithm.key == KeyKind::None)
         return true;
+    if (!key.algorithm.empty() && key.algorithm != algorithm.name) {
+        *why = "the key is " + DescribeKey(key) + ", whose \"alg\" is " + key.algorithm + "; " + algorithm.name
+            + " needs a key for " + algorithm.name;
+        return false;
+    }
     if (algorithm.key == KeyKind::Secret) {
         if (key.kind == KeyKind::Secret)
             return true;
@@ -152,7 +166,7 @@ bool KeyFits(const Algorithm& algorithm, const VerifyKey& key, std::string* why)
     }
     if (key.kind != algorithm.key) {
         *why = "the key is " + DescribeKey(key) + "; " + wants + (algorithm.key == KeyKind::Rsa ? "an RSA" : "an EC")
-            + " public key in PEM (--key-file)";
+            + " public key (--key-file, or --jwks)";
         return false;
     }
     if (key.kind == KeyKind::Rsa && key.bits < kMinimumRsaBits) {

@@ -5,6 +5,7 @@
 
 #include "host/option_table.h"
 #include "host/option_values.h"
+#include "host/platform.h"
 #include "host/subcommand_arguments.h"
 #include "host/time_value.h"
 
@@ -40,6 +41,12 @@ bool VerifyParser::Algorithms(const std::string& option, const std::string& list
         const size_t comma = list.find(',', start);
         const std::string name = list.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
         const Algorithm* algorithm = FindAlgorithm(name);
+        const char* unsupported = UnsupportedAlgorithmKind(name);
+        if (algorithm == nullptr && unsupported != nullptr) {
+            *error = "verify: " + option + " " + name + " is " + unsupported + ", a JWS algorithm that verify does "
+                "not support yet; it checks " + AlgorithmNames() + ", separated by commas";
+            return false;
+        }
         if (algorithm == nullptr) {
             *error = "verify: " + option + " \"" + (IsUtf8(name) ? name : "(not UTF-8)") + "\" is no algorithm; "
                 "give one or more of " + AlgorithmNames() + ", separated by commas";
@@ -59,22 +66,29 @@ bool VerifyParser::Algorithms(const std::string& option, const std::string& list
 bool VerifyParser::Key(OptionId id, const std::string& option, const char* value, std::string* error)
 {
     if (m_options->keySource != KeySource::None) {
-        *error = "verify: more than one key is given; give one of --secret-env, --key-file or --secret, once";
+        *error = "verify: more than one key is given; give one of --secret-env, --key-file, --jwks, "
+                 "--secret-base64url or --secret, once";
         return false;
     }
     if (*value == '\0') {
         *error = "verify: " + option + " is empty; give " + (id == OptionId::SecretEnv ? "the name of a variable" : "the key");
         return false;
     }
-    if (id == OptionId::VerifyKeyFile) {
-        m_options->keySource = KeySource::File;
+    if (id == OptionId::VerifyKeyFile || id == OptionId::Jwks) {
+        m_options->keySource = id == OptionId::Jwks ? KeySource::JwkSetFile : KeySource::File;
         m_options->keyFile = value;
+        return true;
+    }
+    if (id == OptionId::SecretBase64Url) {
+        // Decoded when the key is loaded, into memory that is wiped.
+        m_options->keySource = KeySource::Base64Url;
+        m_options->secret = value;
         return true;
     }
     const char* secret = value;
     if (id == OptionId::SecretEnv) {
         m_options->secretEnv = value;
-        secret = getenv(value);
+        secret = EnvironmentVariable(value);
         if (secret == nullptr || *secret == '\0') {
             // Not quoted: it may be the secret itself, given in place of a name.
             *error = std::string("verify: --secret-env: the environment has ") + (secret == nullptr
@@ -147,7 +161,8 @@ bool VerifyParser::Seconds(OptionId id, const std::string& option, const std::st
 bool VerifyParser::Apply(const OptionRow& info, const std::string& option, const char* value, std::string* error)
 {
     // Before text is made: a secret copied into a std::string would be freed unwiped.
-    if (info.id == OptionId::Secret || info.id == OptionId::SecretEnv || info.id == OptionId::VerifyKeyFile)
+    if (info.id == OptionId::Secret || info.id == OptionId::SecretEnv || info.id == OptionId::VerifyKeyFile
+        || info.id == OptionId::Jwks || info.id == OptionId::SecretBase64Url)
         return Key(info.id, option, value, error);
     const std::string text = value != nullptr ? value : "";
     switch (info.id) {
@@ -176,6 +191,7 @@ bool VerifyParser::Apply(const OptionRow& info, const std::string& option, const
         return true;
     case OptionId::Help:
         m_options->action = Action::Help;
+        m_options->helpPage = HelpPage::Verify;
         return true;
     default:
         return true;  // not in this scope
@@ -193,7 +209,8 @@ bool VerifyParser::Finish(std::string* error)
     for (const Algorithm* algorithm : m_options->allowed)
         keyed = keyed || algorithm->key != KeyKind::None;
     if (keyed && m_options->keySource == KeySource::None) {
-        *error = "verify needs the key: give --secret-env NAME, --key-file PATH or --secret TEXT";
+        *error = "verify needs the key: give --secret-env NAME, --key-file PATH, --jwks PATH, --secret-base64url "
+                 "TEXT or --secret TEXT";
         return false;
     }
     if (!keyed && m_options->keySource != KeySource::None) {
@@ -206,8 +223,8 @@ bool VerifyParser::Finish(std::string* error)
         return false;
     }
     if (m_options->keyFile == "-" && m_options->token.empty()) {
-        *error = "verify: standard input is named twice (--key-file - and the token); give the token as an "
-                 "argument, or the key in a file";
+        *error = std::string("verify: standard input is named twice (")
+            + (m_options->keySource == KeySource::JwkSetFile ? "--jwks" : "--key-file") + " - and the token); give the token as an argument, or the key in a file";
         return false;
     }
     return true;

@@ -11,15 +11,13 @@
 #                            (dpkg-dev, patch, xz-utils, make, perl, the
 #                            archive keyring, CA certificates), GoogleTest
 #                            and python3, which configuring the default
-#                            preset's tests asks for, and (while the default
-#                            build links them) the system's libjwt and
-#                            Jansson headers
+#                            preset's tests asks for
 #
 # Everything adds the i386 architecture and the i386 twins of the libraries
 # for the 32-bit build, Clang with the sanitizer and fuzzer run-times of the
 # release's own Clang (libclang-rt-N-dev), lld, valgrind, Google Benchmark
 # with the C++ JWT libraries jwtgen-bench measures the module against
-# (cpp-jwt and Poco), mingw-w64 with Wine for the Windows build, the system's
+# (cpp-jwt and Poco), mingw-w64 (i686 and x86_64) with 32- and 64-bit Wine for the Windows builds, the system's
 # libjwt and Jansson headers (the packagers' build, JWTGEN_SYSTEM_DEPS, and
 # the i386 build), git (scripts/reproducible-build.sh clones the tree),
 # debootstrap (scripts/fresh-root.sh), the openssl command the tests make
@@ -50,9 +48,6 @@ demo_packages=(
     build-essential cmake pkg-config libssl-dev libgtest-dev python3
     dpkg-dev perl make patch xz-utils debian-archive-keyring ca-certificates
 )
-# The default build still links the system's libjwt and Jansson; these go
-# from the demo's list once it links its own (scripts/build-deps.sh).
-demo_system_libraries=(libjwt-dev libjansson-dev)
 test_packages=(
     clang llvm lld openssl git debootstrap
     libjwt-dev libjansson-dev
@@ -60,7 +55,7 @@ test_packages=(
     libcpp-jwt-dev nlohmann-json3-dev libpoco-dev
     g++-multilib libjwt-dev:i386 libjansson-dev:i386 libssl-dev:i386
     libgtest-dev:i386 libc6-dbg:i386
-    g++-mingw-w64-i686 wine
+    g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine
     python3-jwt python3-cryptography
 )
 
@@ -102,9 +97,12 @@ release_packages() {
     # wine64; a release whose Wine runs 32-bit programs by itself has no
     # wine32.
     if known wine32:i386; then echo wine32:i386; fi
+    # And the loader of 64-bit programs, for the 64-bit DLL, where the
+    # release packages it apart.
+    if known wine64; then echo wine64; fi
 }
 
-packages=("${demo_packages[@]}" "${demo_system_libraries[@]}")
+packages=("${demo_packages[@]}")
 if [ "$demo_only" -eq 0 ]; then
     if ! dpkg --print-foreign-architectures | grep -qx i386; then
         "${sudo_cmd[@]}" dpkg --add-architecture i386

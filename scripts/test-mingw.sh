@@ -3,7 +3,8 @@
 # host processes and runs its suites under Wine: 32-bit x86 (the mingw-i686
 # preset, in build/mingw-i686), then x64 (mingw-x86_64, in
 # build/mingw-x86_64, under 64-bit Wine). First the Linux build the DLLs'
-# tokens are compared with (the default preset's module and token_printer);
+# tokens are compared with (the default preset's module, token_printer and
+# command);
 # then for each preset the static OpenSSL, Jansson and libjwt from Debian's
 # sources (scripts/build-deps.sh mingw-i686 or mingw-x86_64, once per
 # machine, cached outside the clone), the DLL, its programs, its tests and
@@ -34,7 +35,7 @@ fi
 cmake --preset default >/dev/null
 jobs=()
 [ -z "${JWTGEN_JOBS:-}" ] || jobs=(--parallel "$JWTGEN_JOBS")
-cmake --build --preset default "${jobs[@]}" --target jwtgen token_printer
+cmake --build --preset default "${jobs[@]}" --target jwtgen token_printer jwtgen-cli
 
 status=0
 for preset in mingw-i686 mingw-x86_64; do

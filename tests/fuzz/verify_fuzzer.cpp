@@ -9,6 +9,9 @@
 //     by an independent check with OpenSSL (tests/support/verify);
 //   - a valid token with one bit of its signature changed is not valid,
 //     and neither is the same token when --alg leaves its algorithm out;
+//   - a token judged valid is the one spelling of its bytes: each part
+//     base64url without padding or stray low bits, nothing around it but
+//     white space;
 //   - the judgement is the same when asked twice;
 //   - a refusal always says why.
 #include <stddef.h>
@@ -108,6 +111,24 @@ bool HoldsIndependently(const jwtgen_host::Algorithm& algorithm, const Key& key,
     return false;
 }
 
+// Whether input, less the white space around it, is the canonical text of
+// the token's parts, by the test's own codec.
+bool IsCanonicalText(const std::string& input, const jwtgen_host::ParsedToken& token)
+{
+    const char* const space = " \t\r\n";
+    const size_t first = input.find_first_not_of(space);
+    const size_t last = input.find_last_not_of(space);
+    const std::string text = first == std::string::npos ? std::string() : input.substr(first, last - first + 1);
+    jwtgen_test::TokenParts parts;
+    std::string header;
+    std::string payload;
+    if (!jwtgen_test::SplitToken(text, &parts) || !jwtgen_test::Base64UrlDecode(parts.header, &header)
+        || !jwtgen_test::Base64UrlDecode(parts.payload, &payload))
+        return false;
+    return jwtgen_test::Base64UrlEncode(header) + "." + jwtgen_test::Base64UrlEncode(payload) + "."
+        + jwtgen_test::Base64UrlEncode(token.signature) == text;
+}
+
 void Judge(const std::string& input, const jwtgen_host::ParsedToken& token, const Key& key)
 {
     jwtgen_host::VerifyRequest request;
@@ -132,6 +153,8 @@ void Judge(const std::string& input, const jwtgen_host::ParsedToken& token, cons
         Fail("a valid token was checked by an algorithm other than its header's, or one unfit for the key", input);
     if (!HoldsIndependently(*used, key, token))
         Fail("a token judged valid does not hold by OpenSSL's own check", input);
+    if (!IsCanonicalText(input, token))
+        Fail("a token judged valid is not the canonical spelling of its parts", input);
 
     if (!token.signature.empty()) {
         jwtgen_host::ParsedToken changed;

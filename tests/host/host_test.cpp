@@ -399,10 +399,13 @@ TEST(JwtgenClaims, TimesAreEpochSecondsOrRelativeToNow)
             if (std::string(option) != "--iat")
                 args.push_back("--no-iat");
             CommandResult run = Jwtgen(args);
-            // An "exp" not after now is signed, with a warning.
+            // An "exp" not after now is signed, with a warning; so is an "iat" after it.
             const bool expired = std::string(option) == "--exp" && (c.relative ? c.offset <= 0 : c.offset < before);
-            if (expired) {
-                EXPECT_EQ(run.err.rfind("jwtgen: warning: the token has expired already", 0), 0u) << run.err;
+            const bool future = std::string(option) == "--iat" && (c.relative ? c.offset > 0 : c.offset > before);
+            if (expired || future) {
+                EXPECT_EQ(run.err.rfind(expired ? "jwtgen: warning: the token has expired already"
+                                                : "jwtgen: warning: the token is not yet valid for some verifiers: "
+                                                  "\"iat\"", 0), 0u) << run.err;
                 run.err.clear();
             }
             ASSERT_TRUE(PrintedToken(run, &dump));
@@ -440,7 +443,12 @@ TEST(JwtgenClaims, DeadTokensAreSignedWithAWarningUnlessStrict)
         {{"--exp", "+1h"}, ""},
         {{"--exp", "+1h", "--nbf", "+59m"}, ""},
         {{"--nbf", "+1h"}, ""},
-        {{"--exp", "-1h", "--json", R"({"exp":"soon"})"}, ""},
+        {{"--exp", "-1h", "--json", R"({"exp":"soon"})"}, "the token is never valid: \"exp\" is not a number of "
+            "seconds, and verifiers refuse it"},
+        {{"--json", R"({"nbf":null})"}, "\"nbf\" is not a number of seconds"},
+        {{"--iat", "+1h"}, "the token is not yet valid for some verifiers: \"iat\" "},
+        {{"--iat", "+1h", "--nbf", "+1h"}, "PyJWT and others refuse a token issued in the future"},
+        {{"--iat", "now"}, ""},
         {{"--iat", "1000000000"}, ""},
     };
     for (const auto& c : cases) {
@@ -575,6 +583,9 @@ TEST_F(JwtgenFailures, BadOptionsAndUnreadableFilesAreUsageErrors)
         {{"--alg", "HS256", "--key-file", m_empty}, "key file " + m_empty + " is empty"},
         {{"--alg", "HS256", "--key-file", m_nul}, "key file " + m_nul + " holds a NUL byte"},
         {{"--alg", "HS256", "--key-file", m_latin1}, "key file " + m_latin1 + " is not UTF-8"},
+        // The module would drop the mark and sign with nothing.
+        {{"--alg", "HS256", "--key-file", m_bom}, "--key-file " + m_bom + ": the secret cannot be signed with as it "
+            "is: it begins with a byte-order mark"},
         {{"--alg", "HS256", "--key-file", "/dev/zero"}, "key file /dev/zero holds a NUL byte (at byte 0)"},
         {{"--alg", "HS256", "--key-file", "/dev/urandom"}, "key file /dev/urandom "},
         {{"--alg", "HS256", "--key-file", m_large}, "key file " + m_large + " is larger than 16 MiB"},
@@ -603,9 +614,10 @@ TEST_F(JwtgenFailures, MessagesSayWhatWasMeant)
         {{"--kid", "k1"}, "unknown option --kid: the module writes a fixed header, \"typ\" and \"alg\" only, so a "
             "token from jwtgen carries no \"kid\""},
         {{"--cty", "JWT"}, "carries no \"cty\""},
-        {{"encode", "--sub", "a"}, "encode is no subcommand: jwtgen builds a token from options alone, so write "
-            "jwtgen --sub alice --secret-env NAME ..., not jwtgen encode ..."},
-        {{"sign"}, "sign is no subcommand"},
+        {{"encode", "--sub", "a"}, "encode is no subcommand: tokens are built with jwtgen sign and options, so "
+            "write jwtgen sign --sub alice --secret-env NAME ..., not jwtgen encode ..."},
+        {{"sign", "--subject", "alice"}, "unknown option --subject; did you mean --sub?"},
+        {{"sign", "sign"}, "argument 2 is not an option"},
         {{"validate", "x.y.z"}, "validate is no subcommand: a token is checked with jwtgen verify --alg NAME"},
         {{"verify", "x.y.z"}, "verify needs --alg, the algorithms to accept"},
         {{"verify", "--kid", "k1"}, "verify: unknown option --kid; see jwtgen --help"},
@@ -632,7 +644,7 @@ TEST_F(JwtgenFailures, ModuleRefusalsNameTheStatus)
         {{"--alg", "HS256"}, "--alg HS256: it needs a key; give --secret-env NAME, --key-file PATH or --secret "
             "TEXT, or --alg none for an unsigned token [SetAlgorithm: JWT_ERR_NO_KEY (-7)]"},
         {{"--sub", "a"}, "HS256 (the default without --alg): it needs a key"},
-        {{"--alg", "HS256", "--key-file", m_bom}, "more in it than a byte-order mark [SetAlgorithm: JWT_ERR_INVALID"},
+        {{"--alg", "RS256", "--key-file", m_bom}, "more in it than a byte-order mark [SetAlgorithm: JWT_ERR_INVALID"},
         {{"--alg", "RS512", "--secret", "not a pem key"}, "--secret: RS512 signs with an RSA private key in PEM"},
         {{"--alg", "none", "-P", "name=\xC3\xA9", "--dump"}, "--dump: the dump holds text outside ASCII"},
         {{"--alg", "none", "-P", "name=\xC3\xA9", "--dump"}, "[GenerateToken: JWT_ERR_TEXT (-1)]"},
@@ -747,7 +759,14 @@ TEST(JwtgenDefaults, IssuedAtIsNowUnlessGivenOrLeftOut)
         SCOPED_TRACE(Line(args));
         const long long before = static_cast<long long>(time(nullptr));
         std::string dump;
-        ASSERT_TRUE(PrintedToken(Jwtgen(args), &dump));
+        CommandResult run = Jwtgen(args);
+        // An "iat" that is not a number is signed, with a warning.
+        if (c.payload.find("\"text\"") != std::string::npos) {
+            EXPECT_NE(run.err.find("warning: the token is never valid: \"iat\" is not a number"), std::string::npos)
+                << run.err;
+            run.err.clear();
+        }
+        ASSERT_TRUE(PrintedToken(run, &dump));
         const long long after = static_cast<long long>(time(nullptr));
         const std::string payload = DumpPayload(dump);
         const size_t now = c.payload.find("NOW");
@@ -1039,35 +1058,41 @@ TEST(JwtgenDecode, TimesAsUtcDates)
     }
 }
 
-TEST(JwtgenDecode, WhatIsNotACompactTokenIsAUsageError)
+// A text that is not a token exits 6, decode's own code, so that a script
+// tells it from a mistake in the command line (2).
+TEST(JwtgenDecode, WhatIsNotACompactTokenHasItsOwnExitCode)
 {
     const std::string secretish = "Zq7notquoted";
     const std::string header = Base64UrlEncode(R"({"alg":"none"})");
     const struct {
         std::vector<std::string> args;
         std::string expected;
+        int exitCode;
     } cases[] = {
-        {{"decode", secretish}, "it has 1 part(s)"},
-        {{"decode", secretish + "." + secretish}, "it has 2 part(s)"},
-        {{"decode", "a.b.c.d.e" + secretish}, "encrypted (JWE)"},
-        {{"decode", "!" + secretish + ".e30."}, "the header is not base64url"},
-        {{"decode", Base64UrlEncode("[1]") + "." + secretish + "."}, "the header is not a JSON object"},
-        {{"decode", header + "." + Base64UrlEncode("{\"a\":") + "."}, "the payload is not a JSON object: line 1"},
-        {{"decode", header + ".e30.*" + secretish}, "the signature is not base64url"},
-        {{"decode", ""}, "the token is empty"},
-        {{"decode", "a.b.c", "d.e.f" + secretish}, "decode takes one token"},
-        {{"decode", "--bogus=" + secretish}, "decode: unknown option --bogus"},
-        {{"decode", "--json=" + secretish}, "decode: --json takes no value"},
+        {{"decode", secretish}, "it has 1 part(s)", 6},
+        {{"decode", secretish + "." + secretish}, "it has 2 part(s)", 6},
+        {{"decode", "a.b.c.d.e" + secretish}, "encrypted (JWE)", 6},
+        {{"decode", "!" + secretish + ".e30."}, "the header is not base64url", 6},
+        {{"decode", Base64UrlEncode("[1]") + "." + secretish + "."}, "the header is not a JSON object", 6},
+        {{"decode", header + "." + Base64UrlEncode("{\"a\":") + "."}, "the payload is not a JSON object: line 1", 6},
+        {{"decode", header + ".e30.*" + secretish}, "the signature is not base64url", 6},
+        {{"decode", "Bearer " + header + ".e30."}, "the text begins with \"Bearer \"", 6},
+        {{"decode", "token.txt"}, "the argument looks like a file name, and jwtgen decode takes the token itself: "
+            "to read it from a file, give the file on standard input (jwtgen decode < FILE)", 6},
+        {{"decode", ""}, "the token is empty", 2},
+        {{"decode", "a.b.c", "d.e.f" + secretish}, "decode takes one token", 2},
+        {{"decode", "--bogus=" + secretish}, "decode: unknown option --bogus", 2},
+        {{"decode", "--json=" + secretish}, "decode: --json takes no value", 2},
     };
     for (const auto& c : cases) {
-        const CommandResult run = ExpectFailureOf(c.args, c.expected, 2);
+        const CommandResult run = ExpectFailureOf(c.args, c.expected, c.exitCode);
         EXPECT_EQ(run.err.find(secretish), std::string::npos) << run.err;
     }
     const CommandResult nothing = Jwtgen({"decode"});  // standard input is empty
-    EXPECT_EQ(nothing.exitCode, 2);
+    EXPECT_EQ(nothing.exitCode, 6);
     EXPECT_NE(nothing.err.find("the token is empty"), std::string::npos) << nothing.err;
-    EXPECT_EQ(Jwtgen({"decode", "--", "-"}).exitCode, 2);
-    EXPECT_EQ(Jwtgen({"decode", "--help"}).out, Jwtgen({"--help"}).out);
+    EXPECT_EQ(Jwtgen({"decode", "--", "-"}).exitCode, 6);
+    EXPECT_EQ(Jwtgen({"decode", "--help"}).out.rfind("Usage: jwtgen decode ", 0), 0u);
 }
 
 // ---------------------------------------------------------------------------
@@ -1328,7 +1353,7 @@ ExitCodes TableExitCodes(const std::string& markdown)
 TEST(JwtgenDocs, EveryDocumentedExitCodeIsTheOneACaseGives)
 {
     const ExitCodes help = IndentedExitCodes(Jwtgen({"--help"}).out, "Exit status:");
-    EXPECT_EQ(help.size(), 6u);
+    EXPECT_EQ(help.size(), 7u);
     EXPECT_EQ(IndentedExitCodes(RenderedManPage().out, "EXIT STATUS"), help);
     EXPECT_EQ(TableExitCodes(ReadFile(kCommandPage)), help);
 
@@ -1353,13 +1378,15 @@ TEST(JwtgenDocs, EveryDocumentedExitCodeIsTheOneACaseGives)
         {2, {"--alg", "none", "--json", "[1]"}, ""},
         {2, {"--alg", "HS256", "--key-file", Key("rsa2048_public.pem")}, ""},
         {2, {"--alg", "none", "--exp", "-1h", "--strict"}, ""},
-        {2, {"decode", "not-a-token"}, ""},
+        {2, {"decode", "--bogus"}, ""},
+        {6, {"decode", "not-a-token"}, ""},
         {3, {"--module", "/nonexistent/libjwtgen.so", "--alg", "none"}, ""},
         {4, {"--alg", "none", "--sub", "a"}, "/dev/full"},
         {0, {"verify", "--alg", "HS256", "--secret", "s", token}, ""},
         {5, {"verify", "--alg", "HS256", "--secret", "t", token}, ""},
         {5, {"verify", "--alg", "HS384", "--secret", "s", token}, ""},
         {5, {"verify", "--alg", "none", "eyJhbGciOiJub25lIn0.e30.c2ln"}, ""},
+        {5, {"verify", "--alg", "HS256", "--secret", "s", "not-a-token"}, ""},
     };
     std::set<int> given;
     for (const auto& c : cases) {
@@ -1424,6 +1451,151 @@ TEST(JwtgenDocs, ZshCompletionKnowsTheOptions)
         }
         EXPECT_TRUE(named) << option;
     }
+}
+
+// The options a help page lists, one per line at its start ("  -h,
+// --help", "  --alg NAME"), sorted.
+std::vector<std::string> ListedOptions(const std::string& page)
+{
+    std::vector<std::string> options;
+    std::istringstream lines(page);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("  -", 0) != 0)
+            continue;
+        std::istringstream words(line);
+        for (std::string word; words >> word && word[0] == '-';) {
+            if (word.back() == ',')
+                word.pop_back();
+            if (std::find(options.begin(), options.end(), word) == options.end())
+                options.push_back(word);
+            if (line.find(word + ",") == std::string::npos)
+                break;
+        }
+    }
+    std::sort(options.begin(), options.end());
+    return options;
+}
+
+// The example command lines of a page: those under "Examples:".
+std::vector<std::string> PageExamples(const std::string& page)
+{
+    std::vector<std::string> examples;
+    const size_t start = page.find("\nExamples:\n");
+    std::istringstream lines(start == std::string::npos ? std::string() : page.substr(start + 11));
+    for (std::string line; std::getline(lines, line) && line.rfind("  ", 0) == 0;)
+        examples.push_back(line.substr(2));
+    return examples;
+}
+
+std::vector<std::string> Sorted(std::vector<std::string> words)
+{
+    std::sort(words.begin(), words.end());
+    return words;
+}
+
+// jwtgen sign, decode and verify --help: each command's own page, from
+// the option table, with examples that the man page and doc/command.md
+// show too; its options are those the completion offers there.
+TEST(JwtgenDocs, EachCommandHasItsOwnPage)
+{
+    const std::string overview = Jwtgen({"--help"}).out;
+    const std::string manual = RenderedManPage().out;
+    const std::string commandPage = ReadFile(kCommandPage);
+    const struct {
+        std::string command;
+        std::vector<std::string> completed;  // what the completion offers for the command's options
+    } pages[] = {
+        {"sign", Completions({"jwtgen", "sign", ""})},
+        {"decode", Completions({"jwtgen", "decode", "-"})},
+        {"verify", Completions({"jwtgen", "verify", ""})},
+    };
+    for (const auto& page : pages) {
+        SCOPED_TRACE("jwtgen " + page.command + " --help");
+        const CommandResult run = Jwtgen({page.command, "--help"});
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(run.out.rfind("Usage: jwtgen " + page.command + " ", 0), 0u) << run.out;
+        EXPECT_NE(run.out, overview);
+        EXPECT_EQ(Jwtgen({page.command, "-h"}).out, run.out);
+        std::istringstream lines(run.out);
+        for (std::string line; std::getline(lines, line);)
+            EXPECT_LT(line.size(), 80u) << line;
+        EXPECT_EQ(IndentedExitCodes(run.out, "Exit status:"), IndentedExitCodes(overview, "Exit status:"));
+
+        const std::vector<std::string> listed = ListedOptions(run.out);
+        EXPECT_EQ(listed, Sorted(page.completed));
+        for (const std::string& option : listed)
+            EXPECT_NE(overview.find(option), std::string::npos) << option;
+
+        const std::vector<std::string> examples = PageExamples(run.out);
+        EXPECT_GE(examples.size(), 2u);
+        EXPECT_LE(examples.size(), 3u);
+        for (const std::string& example : examples) {
+            EXPECT_EQ(example.rfind("jwtgen ", 0), 0u) << example;
+            EXPECT_NE((example + " ").find("jwtgen " + page.command + " "), std::string::npos) << example;
+            EXPECT_NE(manual.find(example), std::string::npos) << "not in the man page: " << example;
+            EXPECT_NE(commandPage.find(example + "\n"), std::string::npos) << "not in doc/command.md: " << example;
+        }
+    }
+    // Signing lists every option of the bare form, and only those.
+    std::vector<std::string> bare = Completions({"jwtgen", "-"});
+    EXPECT_EQ(ListedOptions(Jwtgen({"sign", "--help"}).out), Sorted(bare));
+    // verify's page lists what the man page lists for it, --json among them.
+    const std::vector<std::string> verify = ListedOptions(Jwtgen({"verify", "--help"}).out);
+    for (const char* option : {"--json", "--secret", "--secret-env", "--key-file", "--leeway", "--quiet"})
+        EXPECT_NE(std::find(verify.begin(), verify.end(), option), verify.end()) << option;
+    EXPECT_NE(manual.find("jwtgen [sign] [OPTION]..."), std::string::npos);
+    EXPECT_NE(commandPage.find("jwtgen [sign] [OPTION]..."), std::string::npos);
+    EXPECT_NE(overview.find("Usage: jwtgen [sign] [OPTION]..."), std::string::npos);
+}
+
+// jwtgen sign is the bare form by its name: the same token from the same
+// options, and the same refusals.
+TEST(JwtgenDocs, SignIsTheBareFormByName)
+{
+    const std::vector<std::string> options{"--secret", "s", "--sub", "alice", "--iat", "1767225600", "-P", "r=x"};
+    std::vector<std::string> named{"sign"};
+    named.insert(named.end(), options.begin(), options.end());
+    std::string bareToken;
+    std::string namedToken;
+    ASSERT_TRUE(PrintedToken(Jwtgen(options), &bareToken));
+    ASSERT_TRUE(PrintedToken(Jwtgen(named), &namedToken));
+    EXPECT_EQ(namedToken, bareToken);
+    EXPECT_EQ(Jwtgen({"sign", "--alg", "HS256"}).err, Jwtgen({"--alg", "HS256"}).err);
+    EXPECT_EQ(Jwtgen({"sign", "--bogus"}).exitCode, 2);
+    EXPECT_EQ(Jwtgen({"sign", "--version"}).out, Jwtgen({"--version"}).out);
+    // In the completions' offer of subcommands, too.
+    const std::vector<std::string> first = Completions({"jwtgen", "s"});
+    EXPECT_NE(std::find(first.begin(), first.end(), "sign"), first.end());
+    EXPECT_NE(ReadFile(JWTGEN_ZSH_COMPLETION).find("(sign decode verify)"), std::string::npos);
+}
+
+// The examples of the pages run as printed, in a directory holding the
+// files they name and with the variables they use.
+TEST(JwtgenDocs, PageExamplesRunAsPrinted)
+{
+    TempDir dir;
+    fs::copy_file(Key("ec_p256_pkcs8.pem"), dir.path() / "ec.pem");
+    fs::copy_file(Key("rsa2048_public.pem"), dir.path() / "public.pem");
+    dir.File("claims.json", "{\"role\":\"ops\"}\n");
+    setenv("JWT_SECRET", "correct horse battery staple", 1);
+    std::string token;
+    ASSERT_TRUE(PrintedToken(Jwtgen({"--secret-env", "JWT_SECRET", "--iss", "auth", "--exp", "+1h"}), &token));
+    dir.File("token.txt", token + "\n");
+    ASSERT_TRUE(PrintedToken(Jwtgen({"--alg", "RS256", "--key-file", Key("rsa2048_pkcs8.pem"), "--exp", "+1h"}), &token));
+    setenv("TOKEN", token.c_str(), 1);
+    for (const char* command : {"sign", "decode", "verify"}) {
+        for (const std::string& example : PageExamples(Jwtgen({command, "--help"}).out)) {
+            SCOPED_TRACE(example);
+            const std::string shell = "cd '" + dir.path().string() + "' && export PATH='" JWTGEN_COMMAND_DIR
+                "':\"$PATH\" && set -o pipefail && " + example;
+            const CommandResult run = RunCommand({"/bin/bash", "--norc", "--noprofile", "-c", shell});
+            EXPECT_EQ(run.exitCode, 0) << run.err;
+            EXPECT_EQ(run.out.empty(), example.find(" -q ") != std::string::npos) << run.out;
+        }
+    }
+    unsetenv("JWT_SECRET");
+    unsetenv("TOKEN");
 }
 
 TEST(JwtgenOutput, VersionIsOneLine)

@@ -1,5 +1,7 @@
 // Tokens made by npm's jose and jsonwebtoken, for jwtgen verify's tests:
-// one line per token, "maker kind alg token", with the keys of tests/keys.
+// one line per token, "maker kind alg token", with the keys of tests/keys;
+// and the line "jose jwks ALL SET", those keys' public halves as the JWK Set
+// jose's exportJWK writes, each with the "kid" and "alg" of its tokens.
 //
 // usage: node peer_tokens.mjs NODE_MODULES_DIR KEYS_DIR NOW
 import { createRequire } from "node:module";
@@ -13,6 +15,10 @@ const jose = await import(pathToFileURL(require.resolve("jose")).href);
 const jsonwebtoken = require("jsonwebtoken");
 
 const secret = "peer secret, shared by every maker";
+const publicKeys = { 256: "ec_p256_public.pem", 384: "ec_p384_public.pem", 512: "ec_p521_public.pem" };
+const publicPem = (family, bits) =>
+    readFileSync(`${keys}/${family === "RS" ? "rsa2048_public.pem" : publicKeys[bits]}`, "utf8");
+const set = [];
 const ecKeys = { 256: "ec_p256_pkcs8.pem", 384: "ec_p384_pkcs8.pem", 512: "ec_p521_pkcs8.pem" };
 const pem = (family, bits) =>
     readFileSync(`${keys}/${family === "RS" ? "rsa2048_pkcs8.pem" : ecKeys[bits]}`, "utf8");
@@ -23,6 +29,9 @@ for (const family of ["HS", "RS", "ES"]) {
         const alg = family + bits;
         const joseKey = family === "HS" ? new TextEncoder().encode(secret) : await jose.importPKCS8(pem(family, bits), alg);
         const nodeKey = family === "HS" ? secret : pem(family, bits);
+        const exported = family === "HS" ? new TextEncoder().encode(secret)
+            : await jose.importSPKI(publicPem(family, bits), alg, { extractable: true });
+        set.push({ ...(await jose.exportJWK(exported)), kid: `k-${alg}`, alg, use: "sig" });
         for (const [kind, exp] of [["valid", now + 3600], ["expired", now - 3600]]) {
             const made = await new jose.SignJWT(claims(exp))
                 .setProtectedHeader({ alg, typ: "JWT", kid: `k-${alg}` })
@@ -33,3 +42,4 @@ for (const family of ["HS", "RS", "ES"]) {
         }
     }
 }
+console.log("jose", "jwks", "ALL", JSON.stringify({ keys: set }));

@@ -1,6 +1,8 @@
 #!/usr/bin/python3
 """Tokens made by PyJWT, for jwtgen verify's tests: one line per token,
-"maker kind alg token", with the keys of tests/keys.
+"maker kind alg token", with the keys of tests/keys; and the line
+"pyjwt jwks ALL SET", those keys' public halves as the JWK Set PyJWT's
+algorithms write (to_jwk), each with the "kid" and "alg" of its tokens.
 
 usage: peer_tokens.py KEYS_DIR NOW
 """
@@ -11,6 +13,8 @@ import json
 import sys
 
 import jwt
+from cryptography.hazmat.primitives.serialization import load_pem_public_key
+from jwt.algorithms import ECAlgorithm, HMACAlgorithm, RSAAlgorithm
 
 SECRET = "peer secret, shared by every maker"
 
@@ -43,6 +47,16 @@ def main():
             print("pyjwt", "valid", alg, token)
             expired = dict(claims, iat=now - 7200, exp=now - 3600)
             print("pyjwt", "expired", alg, jwt.encode(expired, key(bits), algorithm=alg))
+    public = {"RS": "rsa2048_public.pem", "ES256": "ec_p256_public.pem", "ES384": "ec_p384_public.pem",
+              "ES512": "ec_p521_public.pem"}
+    keyset = []
+    for family, writer in (("HS", HMACAlgorithm), ("RS", RSAAlgorithm), ("ES", ECAlgorithm)):
+        for bits in ("256", "384", "512"):
+            alg = family + bits
+            key = SECRET.encode() if family == "HS" else load_pem_public_key(
+                read(keys, public["RS" if family == "RS" else alg]))
+            keyset.append(dict(json.loads(writer.to_jwk(key)), kid="k-" + alg, alg=alg))
+    print("pyjwt", "jwks", "ALL", json.dumps({"keys": keyset}, separators=(",", ":")))
     # The algorithm-confusion forgery: HS256 keyed with the RS256 public
     # key's PEM text. PyJWT refuses to make it, so it is MACed by hand.
     header = b64(json.dumps({"alg": "HS256", "typ": "JWT"}).encode())

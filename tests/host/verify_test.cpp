@@ -14,8 +14,12 @@
 #include <string>
 #include <vector>
 
+#include <openssl/bio.h>
+#include <openssl/bn.h>
 #include <openssl/evp.h>
+#include <openssl/pem.h>
 
+#include "published_vectors.h"
 #include "run_command.h"
 #include "support/verify.h"
 
@@ -249,6 +253,30 @@ TEST_F(PeerTokens, TheConfusionForgeryDoesNot)
     }
 }
 
+// The keys as other makers publish them, a JWK Set of public keys and the
+// oct secret: each maker's tokens verify against each maker's set, by
+// their "kid", and by their algorithm alone when they name no key.
+TEST_F(PeerTokens, EveryMakersTokensVerifyAgainstEveryMakersKeySet)
+{
+    const std::vector<PeerToken> sets = Tokens("jwks");
+    if (sets.empty())
+        GTEST_SKIP() << "the key sets are written by the peer scripts: " << s_missing;
+    for (const PeerToken& set : sets) {
+        const std::string file = TempFile(set.maker + ".jwks", set.token);
+        for (const PeerToken& token : Tokens("valid")) {
+            SCOPED_TRACE(set.maker + "'s set, " + token.maker + " " + token.alg);
+            const CommandResult run = Verify({"--alg", token.alg, "--jwks", file, token.token});
+            EXPECT_EQ(run.exitCode, 0) << run.err;
+            EXPECT_NE(run.out.find("(\"kid\" \"k-" + token.alg + "\")"), std::string::npos) << run.out;
+        }
+        // PyJWT's expired tokens name no "kid": the one key for the algorithm is taken.
+        for (const PeerToken& token : Tokens("expired")) {
+            SCOPED_TRACE(set.maker + "'s set, expired " + token.maker + " " + token.alg);
+            EXPECT_EQ(Verify({"--alg", token.alg, "--jwks", file, "--now", "-2h", "-q", token.token}).exitCode, 0);
+        }
+    }
+}
+
 // What other makers write, decode shows: an integer beyond 64 bits as
 // written, and a real in its shortest form.
 TEST_F(PeerTokens, DecodeShowsWhatTheyWrite)
@@ -308,13 +336,22 @@ TEST(JwtgenVerify, SignThenVerifyPrintsTheTokenAsDecodeDoes)
     EXPECT_EQ(quiet.out + quiet.err, "");
 }
 
+// A certificate for rsa2048_pkcs8.pem, made by openssl as the file name;
+// empty when openssl could not make it.
+std::string MadeCertificate(const std::string& name)
+{
+    const std::string certificate = TempFile(name, "");
+    const CommandResult made = RunCommand({"/usr/bin/openssl", "req", "-x509", "-new", "-key",
+        KeyPath("rsa2048_pkcs8.pem"), "-subj", "/CN=jwtgen test", "-days", "1", "-out", certificate});
+    EXPECT_EQ(made.exitCode, 0) << made.err;
+    return made.exitCode == 0 ? certificate : std::string();
+}
+
 TEST(JwtgenVerify, ACertificateOrAPrivateKeyGivesItsPublicKey)
 {
     const std::string token = Signed({"--alg", "RS384", "--key-file", KeyPath("rsa2048_pkcs8.pem"), "--sub", "a"});
-    const std::string certificate = TempFile("certificate.pem", "");
-    const CommandResult made = RunCommand({"/usr/bin/openssl", "req", "-x509", "-new", "-key",
-        KeyPath("rsa2048_pkcs8.pem"), "-subj", "/CN=jwtgen test", "-days", "1", "-out", certificate});
-    ASSERT_EQ(made.exitCode, 0) << made.err;
+    const std::string certificate = MadeCertificate("certificate.pem");
+    ASSERT_FALSE(certificate.empty());
     for (const std::string& key : {certificate, KeyPath("rsa2048_pkcs8.pem"), KeyPath("rsa2048_traditional.pem"),
              KeyPath("rsa2048_public.pem")}) {
         SCOPED_TRACE(key);
@@ -474,7 +511,8 @@ TEST(JwtgenVerify, EachDocumentedExitCode)
     const std::vector<std::string> good{"--alg", "HS256", "--secret", "s", token};
     EXPECT_EQ(Verify(good).exitCode, 0);
     EXPECT_EQ(Verify({"--alg", "HS256", "--secret", "t", token}).exitCode, 5);
-    EXPECT_EQ(Verify({"--alg", "HS256", "--secret", "s", "a.b"}).exitCode, 2);
+    EXPECT_EQ(Verify({"--alg", "HS256", "--secret", "s", "a.b"}).exitCode, 5);
+    EXPECT_EQ(Verify({"--alg", "HS256", "--secret", "s", "--bogus", token}).exitCode, 2);
     std::vector<std::string> full{JWTGEN_COMMAND, "verify"};
     full.insert(full.end(), good.begin(), good.end());
     const CommandResult noRoom = RunCommand(full, "/dev/full");
@@ -536,6 +574,456 @@ TEST(JwtgenVerify, NoMessageShowsTheSecret)
 }
 
 // ---------------------------------------------------------------------------
+// One token, one text; the faults a reviewer would plant.
+
+// The Tour's token, and the same token spelled five other ways that decode
+// to the same bytes: padded, or with the unused low bits of a part's last
+// character set. Only the first is the token.
+TEST(JwtgenVerifyStrict, OnlyTheCanonicalSpellingOfATokenIsValid)
+{
+    const std::string tour = "eyJ0eXAiOiJKV1QiLCJhbGciOiJIUzI1NiJ9.eyJleHAiOjIwODI3NjIwMDAsImlhdCI6MTc2NzIyNTYwMCwic3"
+                             "ViIjoiYWxpY2UifQ.QIau2T-LKfmxyyfAuX3IkAtRb2385NJ5hJ1RRM6D0BE";
+    const std::vector<std::string> key{"--alg", "HS256", "--secret", "correct horse battery staple", "--now",
+        "1767225600", "-q"};
+    ASSERT_EQ(Verify(With(key, {tour})).exitCode, 0);
+    TokenParts parts;
+    ASSERT_TRUE(SplitToken(tour, &parts));
+    const std::string cut = tour.substr(0, tour.size() - 1);
+    const struct {
+        std::string token;
+        const char* reason;
+    } cases[] = {
+        {tour + "=", "the signature is not canonical base64url: it ends in \"=\" padding"},
+        {tour + "==", "the signature is not canonical base64url: it ends in \"=\" padding"},
+        {cut + "F", "the signature is not canonical base64url: its last character sets 2 unused low bits"},
+        {cut + "G", "the signature is not canonical base64url: its last character sets 2 unused low bits"},
+        {cut + "H", "the signature is not canonical base64url: its last character sets 2 unused low bits"},
+        // The header's 36 characters leave no bits over; the payload's 75 do.
+        {parts.header + "." + parts.payload.substr(0, parts.payload.size() - 1) + "R." + parts.signature,
+            "the payload is not canonical base64url: its last character sets 4 unused low bits"},
+        {parts.header + "=." + parts.payload + "." + parts.signature, "the header is not canonical base64url"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.token.substr(c.token.size() - 4));
+        const CommandResult run = Verify(With(key, {c.token}));
+        EXPECT_EQ(run.exitCode, 5);
+        EXPECT_NE(run.err.find(std::string("the token is not valid: ") + c.reason), std::string::npos) << run.err;
+        // decode still shows it, saying what verify will do.
+        const CommandResult decoded = Decode({c.token});
+        EXPECT_EQ(decoded.exitCode, 0) << decoded.err;
+        EXPECT_NE(decoded.err.find("verify refuses the token as written"), std::string::npos) << decoded.err;
+    }
+}
+
+// A text that is not a token is a token that is not valid (5); a mistake
+// in verify's own arguments stays a usage error (2).
+TEST(JwtgenVerifyStrict, EveryTokenThatIsNotValidExitsFive)
+{
+    const std::string token = Signed({"--secret", "s", "--sub", "alice"});
+    TokenParts parts;
+    ASSERT_TRUE(SplitToken(token, &parts));
+    std::string payload;
+    ASSERT_TRUE(Base64UrlDecode(parts.payload, &payload));
+    const std::string broken = parts.header + "." + Base64UrlEncode(payload.substr(0, payload.size() - 1)) + "."
+        + parts.signature;
+    const struct {
+        std::string token;
+        const char* reason;
+    } cases[] = {
+        {"a.b.c", "the header is not base64url"},
+        {"garbage", "it has 1 part(s)"},
+        {"Bearer " + token, "the text begins with \"Bearer \""},
+        {broken, "the payload is not a JSON object: line 1"},
+        {token + "." + parts.signature, "it has 4 part(s)"},
+        {parts.header + ".." + parts.signature, "the MAC does not match"},
+        {"token.txt", "the argument looks like a file name, and jwtgen verify takes the token itself"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reason);
+        const CommandResult run = Verify({"--alg", "HS256", "--secret", "s", c.token});
+        EXPECT_EQ(run.exitCode, 5);
+        EXPECT_EQ(run.err.rfind(std::string("jwtgen: verify: the token is not valid: "), 0), 0u) << run.err;
+        EXPECT_NE(run.err.find(c.reason), std::string::npos) << run.err;
+    }
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"--alg", "HS256", "--bogus", token},
+             {"--alg", "HS256", "--key-file", "/nonexistent/key", token}, {"--alg", "HS256", token},
+             {"--alg", "RS256", "--key-file", KeyPath("rsa1024_pkcs8.pem"), token}}) {
+        SCOPED_TRACE(args[2]);
+        EXPECT_EQ(Verify(args).exitCode, 2);
+    }
+}
+
+// A MAC cut short, down to nothing, is not the MAC, however much of it
+// matches.
+TEST(JwtgenVerifyStrict, ACutShortOrEmptyMacIsNotValid)
+{
+    const std::string token = Signed({"--alg", "HS256", "--secret", "s", "--sub", "alice"});
+    TokenParts parts;
+    ASSERT_TRUE(SplitToken(token, &parts));
+    std::string mac;
+    ASSERT_TRUE(Base64UrlDecode(parts.signature, &mac));
+    ASSERT_EQ(mac.size(), 32u);
+    for (const size_t size : {0u, 1u, 16u, 31u}) {
+        SCOPED_TRACE(size);
+        const CommandResult run = Verify({"--alg", "HS256", "--secret", "s",
+            parts.signingInput + "." + Base64UrlEncode(mac.substr(0, size))});
+        EXPECT_EQ(run.exitCode, 5);
+        EXPECT_NE(run.err.find("the MAC is " + std::to_string(size) + " bytes, where HS256 makes 32"),
+            std::string::npos) << run.err;
+    }
+    const CommandResult longer = Verify({"--alg", "HS256", "--secret", "s",
+        parts.signingInput + "." + Base64UrlEncode(mac + mac.substr(0, 1))});
+    EXPECT_EQ(longer.exitCode, 5);
+}
+
+// The MAC is compared with libcrypto's constant-time CRYPTO_memcmp, seen
+// from outside: a library preloaded into the command notes each call.
+TEST(JwtgenVerifyStrict, TheMacIsComparedInConstantTime)
+{
+    if (JWTGEN_SANITIZED)
+        GTEST_SKIP() << "a sanitizer's runtime must be the first library loaded";
+    const std::string token = Signed({"--alg", "HS512", "--secret", "s"});
+    const std::string log = TempFile("memcmp.log", "");
+    setenv("JWTGEN_TEST_MEMCMP_LOG", log.c_str(), 1);
+    setenv("LD_PRELOAD", JWTGEN_MEMCMP_SPY, 1);
+    const CommandResult good = Verify({"--alg", "HS512", "--secret", "s", "-q", token});
+    const CommandResult bad = Verify({"--alg", "HS512", "--secret", "t", "-q", token});
+    unsetenv("LD_PRELOAD");
+    unsetenv("JWTGEN_TEST_MEMCMP_LOG");
+    EXPECT_EQ(good.exitCode, 0) << good.err;
+    EXPECT_EQ(bad.exitCode, 5) << bad.err;
+    std::ifstream calls(log);
+    std::vector<std::string> lengths;
+    for (std::string line; std::getline(calls, line);)
+        lengths.push_back(line);
+    EXPECT_EQ(lengths, (std::vector<std::string>{"64", "64"}));
+}
+
+// --leeway forgives that much skew and no more: never the check itself.
+TEST(JwtgenVerifyStrict, TheLeewayNeverTurnsTheTimesOff)
+{
+    const std::string expired = Signed({"--secret", "s", "--exp", "1000000000", "--iat", "999990000"});
+    const std::string early = Signed({"--secret", "s", "--nbf", "1000000000", "--iat", "999990000"});
+    const struct {
+        const std::string* token;
+        const char* now;
+        const char* leeway;
+        int exitCode;
+    } cases[] = {
+        {&expired, "1000000100", "30", 5},
+        {&expired, "1000000100", "100", 5},
+        {&expired, "1000000100", "101", 0},
+        {&expired, "1000007200", "1h", 5},
+        {&expired, "1000000000", "1", 0},
+        {&early, "999999900", "30", 5},
+        {&early, "999999900", "99", 5},
+        {&early, "999999900", "100", 0},
+        {&early, "999992800", "1h", 5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.token == &expired ? "exp" : "nbf") + " now " + c.now + " leeway " + c.leeway);
+        const CommandResult run = Verify({"--alg", "HS256", "--secret", "s", "--now", c.now, "--leeway", c.leeway, "-q",
+            *c.token});
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
+        if (c.exitCode == 5) {
+            EXPECT_NE(run.err.find(c.token == &expired ? "(\"exp\")" : "(\"nbf\")"), std::string::npos) << run.err;
+        }
+    }
+}
+
+// A PEM block is a key wherever it starts: after blank lines, comments, or
+// the subject= and issuer= lines openssl x509 prints. Taken as an HMAC
+// secret instead, the file's text would verify the confusion forgery.
+TEST(JwtgenVerifyStrict, APemBlockAfterOtherLinesIsStillAKey)
+{
+    const std::string token = Signed({"--alg", "RS256", "--key-file", KeyPath("rsa2048_pkcs8.pem"), "--sub", "a"});
+    const std::string certificate = MadeCertificate("lead-certificate.pem");
+    ASSERT_FALSE(certificate.empty());
+    const CommandResult printed = RunCommand({"/usr/bin/openssl", "x509", "-in", certificate, "-subject", "-issuer"});
+    ASSERT_EQ(printed.exitCode, 0) << printed.err;
+    ASSERT_EQ(printed.out.rfind("subject=", 0), 0u) << printed.out;
+    const std::string publicKey = ReadTestKey("rsa2048_public.pem");
+    const struct {
+        const char* name;
+        std::string text;
+    } files[] = {
+        {"blank lines", "\n\n\r\n" + publicKey},
+        {"comments", "# the issuer's signing key\n# rotated yearly\n" + publicKey},
+        {"subject and issuer", printed.out},
+    };
+    TokenParts parts;
+    ASSERT_TRUE(SplitToken(token, &parts));
+    const std::string forgedHeader = Base64UrlEncode(R"({"alg":"HS256","typ":"JWT"})");
+    for (const auto& file : files) {
+        SCOPED_TRACE(file.name);
+        const std::string path = TempFile("lead.pem", file.text);
+        EXPECT_EQ(Verify({"--alg", "RS256", "--key-file", path, "-q", token}).exitCode, 0);
+        const std::string input = forgedHeader + "." + parts.payload;
+        const std::string forged = input + "." + Base64UrlEncode(HmacOf(EVP_sha256(), file.text, input));
+        const CommandResult refused = Verify({"--alg", "HS256", "--key-file", path, forged});
+        EXPECT_EQ(refused.exitCode, 2);
+        EXPECT_NE(refused.err.find("holds a PEM block, which is never taken as an HMAC secret"), std::string::npos)
+            << refused.err;
+        const CommandResult both = Verify({"--alg", "RS256,HS256", "--key-file", path, forged});
+        EXPECT_EQ(both.exitCode, 5);
+        EXPECT_NE(both.err.find("a public key is never used as one"), std::string::npos) << both.err;
+        EXPECT_EQ(Verify({"--alg", "HS256", "--secret", file.text, forged}).exitCode, 2);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The RFCs' published examples, with their keys as the RFCs give them: JWKs.
+
+TEST(PublishedVectors, Rfc7515AndRfc7520TokensVerifyWithTheirKeys)
+{
+    const std::string now = std::to_string(kRfc7515Now);
+    const struct {
+        const char* name;
+        const char* token;
+        const char* alg;
+        const char* jwk;
+        const char* shown;  // in the line that says what was checked
+    } cases[] = {
+        {"RFC 7515 A.1", kRfc7515A1Token, "HS256", kRfc7515A1Jwk, "HS256 with an HMAC secret"},
+        {"RFC 7515 A.2", kRfc7515A2Token, "RS256", kRfc7515A2Jwk, "RS256 with an RSA key of 2048 bits"},
+        {"RFC 7515 A.3", kRfc7515A3Token, "ES256", kRfc7515A3Jwk, "ES256 with an EC key on P-256"},
+        {"RFC 7515 A.4", kRfc7515A4Token, "ES512", kRfc7515A4Jwk, "ES512 with an EC key on P-521"},
+        {"RFC 7520 4.1", kRfc7520RsaToken, "RS256", kRfc7520RsaJwk,
+            "RS256 with an RSA key of 2048 bits (\"kid\" \"bilbo.baggins@hobbiton.example\")"},
+        {"RFC 7520 4.3", kRfc7520EcToken, "ES512", kRfc7520EcJwk, "ES512 with an EC key on P-521"},
+        {"RFC 7520 4.4", kRfc7520HmacToken, "HS256", kRfc7520OctJwk,
+            "HS256 with an HMAC secret (\"kid\" \"018c0ae5-4d9b-471b-bfd6-eef314bc7037\")"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string key = TempFile("vector.jwk", c.jwk);
+        const CommandResult run = Verify({"--alg", c.alg, "--key-file", key, "--now", now, c.token});
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_NE(run.out.find(std::string("The signature is valid: ") + c.shown), std::string::npos) << run.out;
+        TokenParts parts;
+        ASSERT_TRUE(SplitToken(c.token, &parts));
+        std::string signature;
+        ASSERT_TRUE(Base64UrlDecode(parts.signature, &signature));
+        signature[signature.size() / 2] = static_cast<char>(signature[signature.size() / 2] ^ 0x01);
+        const CommandResult changed = Verify({"--alg", c.alg, "--key-file", key, "--now", now,
+            parts.signingInput + "." + Base64UrlEncode(signature)});
+        EXPECT_EQ(changed.exitCode, 5);
+        EXPECT_NE(changed.err.find("does not match"), std::string::npos) << changed.err;
+    }
+    // A.1's key is 64 random bytes: as base64url, the JWK's "k".
+    EXPECT_EQ(Verify({"--alg", "HS256", "--secret-base64url", kRfc7515A1K, "--now", now, "-q", kRfc7515A1Token})
+                  .exitCode, 0);
+}
+
+TEST(PublishedVectors, UnsecuredAndPssExamplesAreRefusedWithTheReason)
+{
+    const std::string now = std::to_string(kRfc7515Now);
+    const std::string rsa = TempFile("rfc7520-rsa.jwk", kRfc7520RsaJwk);
+    const struct {
+        std::vector<std::string> args;
+        int exitCode;
+        const char* message;
+    } cases[] = {
+        // A.5: only when none is listed.
+        {{"--alg", "none", "--now", now, kRfc7515A5Token}, 0, ""},
+        {{"--alg", "HS256", "--secret-base64url", kRfc7515A1K, "--now", now, kRfc7515A5Token}, 5,
+            "signed with none, which --alg HS256 does not allow"},
+        // RFC 7520 4.2: PS384, named as what it is.
+        {{"--alg", "RS256", "--key-file", rsa, kRfc7520PssToken}, 5,
+            "signed with PS384, which is RSASSA-PSS, a JWS algorithm verify does not support yet"},
+        {{"--alg", "PS384", "--key-file", rsa, kRfc7520PssToken}, 2,
+            "--alg PS384 is RSASSA-PSS, a JWS algorithm that verify does not support yet"},
+        {{"--alg", "ps256,RS256", "--key-file", rsa, kRfc7520PssToken}, 2, "--alg ps256 is RSASSA-PSS"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args[1]);
+        const CommandResult run = Verify(c.args);
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+        EXPECT_EQ(run.err.find("no algorithm"), std::string::npos) << run.err;
+    }
+}
+
+// RFC 7520's keys as one JWK Set, as an issuer publishes them: the token's
+// "kid" and algorithm pick the key.
+TEST(PublishedVectors, TheRfc7520KeySetPicksTheKeyByKid)
+{
+    const std::string set = TempFile("rfc7520.jwks", std::string(R"({"keys":[)") + kRfc7520EcJwk + ","
+        + kRfc7520RsaJwk + "," + kRfc7520OctJwk + "]}");
+    const std::vector<std::string> allowed{"--alg", "RS256,ES512,HS256", "--jwks", set};
+    for (const char* token : {kRfc7520RsaToken, kRfc7520EcToken, kRfc7520HmacToken}) {
+        const CommandResult run = Verify(With(allowed, {token}));
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+    }
+    // A.2 names no "kid": the one RSA key of the set is not its key.
+    const CommandResult other = Verify(With(allowed, {"--now", std::to_string(kRfc7515Now), kRfc7515A2Token}));
+    EXPECT_EQ(other.exitCode, 5);
+    EXPECT_NE(other.err.find("the signature does not match"), std::string::npos) << other.err;
+}
+
+// ---------------------------------------------------------------------------
+// JWK and JWK Set keys: what is taken, what is refused, and why.
+
+std::string JwkSetOf(const std::vector<std::string>& keys)
+{
+    std::string set = R"({"keys":[)";
+    for (const std::string& key : keys)
+        set += (&key == &keys.front() ? "" : ",") + key;
+    return set + "]}";
+}
+
+// An RSA public JWK: "n" and "e" of the PEM key name (a public or a
+// private key), and more members.
+std::string RsaJwk(const std::string& name, const std::string& more)
+{
+    const std::string pem = ReadTestKey(name);
+    BIO* bio = BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size()));
+    const bool isPublic = pem.find("PUBLIC KEY") != std::string::npos;
+    EVP_PKEY* key = isPublic ? PEM_read_bio_PUBKEY(bio, nullptr, nullptr, nullptr)
+                             : PEM_read_bio_PrivateKey(bio, nullptr, nullptr, nullptr);
+    BIO_free(bio);
+    std::string members;
+    for (const char* param : {"n", "e"}) {
+        BIGNUM* number = nullptr;
+        EXPECT_EQ(EVP_PKEY_get_bn_param(key, param, &number), 1) << name;
+        std::string bytes(static_cast<size_t>(BN_num_bytes(number)), '\0');
+        BN_bn2bin(number, reinterpret_cast<unsigned char*>(&bytes[0]));
+        BN_free(number);
+        members += std::string(",\"") + param + "\":\"" + Base64UrlEncode(bytes) + "\"";
+    }
+    EVP_PKEY_free(key);
+    return R"({"kty":"RSA")" + members + (more.empty() ? "" : "," + more) + "}";
+}
+
+TEST(JwkKeys, TheKeyATokenNamesAndWhyNoneFits)
+{
+    const std::string token = Signed({"--alg", "RS256", "--key-file", KeyPath("rsa2048_pkcs8.pem"), "--sub", "a"});
+    // jwtgen's header names no key: the token's kid comes from a token of
+    // the same key that does (RFC 7520 4.1's, with its own key).
+    const std::string named = kRfc7520RsaToken;
+    const std::string bilbo = kRfc7520RsaJwk;
+    const std::string ours = RsaJwk("rsa2048_public.pem", R"("kid":"ours")");
+    const std::string ec = kRfc7520EcJwk;
+    const struct {
+        const char* name;
+        std::string set;
+        const std::string* token;
+        int exitCode;
+        const char* message;
+    } cases[] = {
+        {"the kid's key", JwkSetOf({ours, bilbo}), &named, 0, "(\"kid\" \"bilbo.baggins@hobbiton.example\")"},
+        {"the only key for the algorithm", JwkSetOf({ec, ours}), &token, 0, "(\"kid\" \"ours\")"},
+        {"two keys for the algorithm", JwkSetOf({bilbo, ours}), &token, 5,
+            "the token names no \"kid\", and 2 keys of the --jwks set fit RS256; verify does not guess which"},
+        {"no key of that kid", JwkSetOf({ours}), &named, 5,
+            "the token's \"kid\" names no key of the --jwks set"},
+        {"the kid's key is for ES512", JwkSetOf({ec, ours}), &named, 5,
+            "signed with RS256 by the key its \"kid\" names, but the key is an EC key on P-521"},
+        {"alg honoured", JwkSetOf({RsaJwk("rsa2048_public.pem", R"("kid":"ours","alg":"RS384")"), ec}), &token, 5,
+            "whose \"alg\" is RS384; RS256 needs a key for RS256"},
+        {"use honoured", JwkSetOf({RsaJwk("rsa2048_public.pem", R"("use":"enc")"), ec}), &token, 5,
+            "no key of the --jwks set fits it"},
+        {"key_ops honoured", JwkSetOf({RsaJwk("rsa2048_public.pem", R"("key_ops":["sign"])"), ec}), &token, 5,
+            "no key of the --jwks set fits it"},
+        {"an unknown kty passed over", JwkSetOf({R"({"kty":"OKP","crv":"Ed25519","x":"AA"})", ours}), &token, 0, ""},
+        {"a short RSA key", JwkSetOf({RsaJwk("rsa1024_pkcs8.pem", "")}), &token, 2,
+            "holds no key for the algorithms --alg lists (the key is an RSA key of 1024 bits, too short to trust"},
+        {"not a set", ours, &token, 2, "it holds one JWK, not a JWK Set ({\"keys\":[...]}); give it with --key-file"},
+        {"no usable key", JwkSetOf({R"({"kty":"EC","crv":"P-192","x":"AA","y":"AA"})"}), &token, 2,
+            "it holds no key verify can use (key 1: its \"crv\" is not P-256, P-384 or P-521"},
+        {"not JSON", "{\"keys\":[", &token, 2, "it is not JSON text: line 1"},
+        {"a name twice", R"({"keys":[],"keys":[]})", &token, 2, "a member name is given twice"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = TempFile("case.jwks", c.set);
+        const CommandResult run = Verify({"--alg", "RS256,ES512", "--jwks", path, *c.token});
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
+        EXPECT_NE((run.out + run.err).find(c.message), std::string::npos) << run.out << run.err;
+    }
+}
+
+TEST(JwkKeys, ASingleJwkInKeyFile)
+{
+    const std::string token = Signed({"--alg", "ES256", "--key-file", KeyPath("ec_p256_pkcs8.pem"), "--sub", "a"});
+    const std::string a3 = kRfc7515A3Jwk;
+    // The public half of ec_p256_pkcs8.pem, as PyJWT writes it.
+    const CommandResult exported = RunCommand({"/usr/bin/python3", "-c",
+        "import sys\nfrom jwt.algorithms import ECAlgorithm\n"
+        "from cryptography.hazmat.primitives.serialization import load_pem_public_key\n"
+        "print(ECAlgorithm.to_jwk(load_pem_public_key(open(sys.argv[1], 'rb').read())))",
+        KeyPath("ec_p256_public.pem")});
+    if (exported.exitCode != 0)
+        GTEST_SKIP() << "python3 with PyJWT writes the JWK: " << exported.err;
+    const struct {
+        const char* name;
+        std::string jwk;
+        std::vector<std::string> alg;
+        int exitCode;
+        const char* message;
+    } cases[] = {
+        {"its key", exported.out, {"--alg", "ES256"}, 0, ""},
+        {"no HMAC talk", exported.out, {"--alg", "ES384"}, 2, "the key is an EC key on P-256; ES384 needs a key on P-384"},
+        {"another key", a3, {"--alg", "ES256"}, 5, "the signature does not match"},
+        {"a point off the curve", a3.substr(0, a3.find("\"y\":\"") + 5) + "AAAA" + a3.substr(a3.find("\"y\":\"") + 9),
+            {"--alg", "ES256"}, 2, "its \"x\" and \"y\" are no point on P-256"},
+        {"padded", a3.substr(0, a3.size() - 2) + "=\"}", {"--alg", "ES256"}, 2,
+            "its \"y\" is not canonical base64url"},
+        {"a set", JwkSetOf({a3}), {"--alg", "ES256"}, 2, "it holds a JWK Set; give it with --jwks"},
+        {"an oct key for ES256", R"({"kty":"oct","k":"c2VjcmV0"})", {"--alg", "ES256"}, 2,
+            "gives an HMAC secret, but --alg lists no HS algorithm"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = TempFile("case.jwk", c.jwk);
+        const CommandResult run = Verify(With(c.alg, {"--key-file", path, "-q", token}));
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+        EXPECT_EQ(run.err.find("confusion"), std::string::npos) << run.err;
+    }
+}
+
+// Binary HMAC keys, which no text option can carry, as base64url; and the
+// messages that name a key given the wrong way.
+TEST(JwkKeys, BinaryHmacKeysAndKeysGivenTheWrongWay)
+{
+    std::string bytes;
+    ASSERT_TRUE(Base64UrlDecode(kRfc7515A1K, &bytes));
+    const std::string token = kRfc7515A1Token;
+    const std::string der = TempFile("key.der", "");
+    ASSERT_EQ(RunCommand({"/usr/bin/openssl", "pkey", "-pubin", "-in", KeyPath("ec_p256_public.pem"), "-outform", "DER",
+        "-out", der}).exitCode, 0);
+    const std::string binary = TempFile("binary.key", bytes);
+    const std::string now = std::to_string(kRfc7515Now);
+    const struct {
+        std::vector<std::string> args;
+        int exitCode;
+        const char* message;
+    } cases[] = {
+        {{"--alg", "HS256", "--secret-base64url", kRfc7515A1K}, 0, ""},
+        {{"--alg", "HS256", "--secret-base64url", std::string(kRfc7515A1K) + "=="}, 2,
+            "--secret-base64url is not canonical base64url: it ends in \"=\" padding"},
+        {{"--alg", "HS256", "--secret-base64url", "not base64url!"}, 2, "--secret-base64url is not base64url"},
+        {{"--alg", "HS256", "--key-file", binary}, 0, ""},
+        {{"--alg", "ES256", "--key-file", der}, 2, "openssl pkey -inform DER -pubin -in KEY -out KEY.pem"},
+        {{"--alg", "ES256", "--secret", ReadTestKey("ec_p256_public.pem")}, 2,
+            "--secret holds a PEM block, which verify reads only from a file; give it with --key-file PATH"},
+        {{"--alg", "HS256", "--secret-base64url", kRfc7515A1K, "--jwks", binary}, 2, "more than one key is given"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args[2]);
+        const CommandResult run = Verify(With(c.args, {"--now", now, "-q", token}));
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+        EXPECT_EQ(run.err.find("needs a value"), std::string::npos) << run.err;
+        if (c.args[1] == "ES256") {
+            EXPECT_EQ(run.err.find("confusion"), std::string::npos) << run.err;
+        }
+        EXPECT_EQ(run.err.find(kRfc7515A1K), std::string::npos) << "the key is never quoted: " << run.err;
+    }
+}
+
+// ---------------------------------------------------------------------------
 // decode of what others write.
 
 TEST(JwtgenDecodeInput, DuplicatesAndNumbersAreShownAsWritten)
@@ -574,11 +1062,13 @@ TEST(JwtgenDecodeInput, TwoTokensAndEncryptedOnesAreNamed)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);
         const std::string file = TempFile("input", c.input);
-        for (const std::string command : {"decode", "verify"}) {
-            const CommandResult run = command == "decode" ? Decode({}, file) : Verify({"--alg", "none"}, file);
-            EXPECT_EQ(run.exitCode, 2);
-            EXPECT_EQ(run.err.rfind("jwtgen: " + command + ": " + c.message, 0), 0u) << run.err;
-        }
+        const CommandResult decoded = Decode({}, file);
+        EXPECT_EQ(decoded.exitCode, 6);
+        EXPECT_EQ(decoded.err.rfind(std::string("jwtgen: decode: ") + c.message, 0), 0u) << decoded.err;
+        const CommandResult verified = Verify({"--alg", "none"}, file);
+        EXPECT_EQ(verified.exitCode, 5);
+        EXPECT_EQ(verified.err.rfind(std::string("jwtgen: verify: the token is not valid: ") + c.message, 0), 0u)
+            << verified.err;
     }
 }
 

@@ -46,9 +46,9 @@ run(0 "^${tour_token}\n$" "^$" --secret-env JWT_SECRET ${tour_claims})
 run(0 "Payload:.*\"sub\": \"alice\".*exp  2082762000  2036-01-01T01:00:00Z\n.*The signature was not checked.\n$"
     "^$" decode ${tour_token})
 
-# Under the code page 1252 of Wine's C locale, "日本" has no exact narrow form.
-run(1 "^$" "^jwtgen: --sub: the text holds characters the system code page cannot represent.*JWT_ERR_INVALID"
-    --alg none --sub "日本")
+# Under the code page 1252 of Wine's C locale, "日本" is signed all the
+# same, as its UTF-8 bytes (check_code_pages.cmake tries more code pages).
+run(0 "^eyJhbGciOiJub25lIn0\\.eyJzdWIiOiLml6XmnKwifQ\\.\n$" "^$" --alg none --no-iat --sub "日本")
 run(1 "^$" "^jwtgen: --key-file [^ ]*: the key is a P-384 key; ES256 needs P-256 \\[GenerateToken"
     --alg ES256 --key-file ${KEYS}/ec_p384_pkcs8.pem)
 # A PEM key is no HMAC secret unless it is said to be meant.
