@@ -26,10 +26,10 @@
 
 #include <openssl/evp.h>
 
-#include "host/algorithms.h"
-#include "host/token_decoder.h"
-#include "host/token_verifier.h"
-#include "host/verify_key.h"
+#include "host/shared/algorithms.h"
+#include "host/shared/token_decoder.h"
+#include "host/verify/token_verifier.h"
+#include "host/verify/verify_key.h"
 #include "support/verify.h"
 
 namespace {

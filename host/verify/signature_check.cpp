@@ -1,0 +1,128 @@
+#include "host/verify/signature_check.h"
+
+#include <string.h>
+
+#include <memory>
+
+#include <openssl/bn.h>
+#include <openssl/core_names.h>
+#include <openssl/crypto.h>
+#include <openssl/ec.h>
+#include <openssl/err.h>
+#include <openssl/evp.h>
+#include <openssl/rsa.h>
+
+namespace jwtgen_host {
+namespace {
+
+struct FreeMac {
+    void operator()(EVP_MAC* mac) const { EVP_MAC_free(mac); }
+};
+struct FreeMacContext {
+    void operator()(EVP_MAC_CTX* context) const { EVP_MAC_CTX_free(context); }
+};
+struct FreeDigestContext {
+    void operator()(EVP_MD_CTX* context) const { EVP_MD_CTX_free(context); }
+};
+struct FreeEcdsaSignature {
+    void operator()(ECDSA_SIG* signature) const { ECDSA_SIG_free(signature); }
+};
+
+const unsigned char* Bytes(const std::string& text) { return reinterpret_cast<const unsigned char*>(text.data()); }
+
+SignatureCheck CheckHmac(const Algorithm& algorithm, const VerifyKey& key, const std::string& input,
+    const std::string& signature, std::string* why)
+{
+    std::unique_ptr<EVP_MAC, FreeMac> mac(EVP_MAC_fetch(nullptr, "HMAC", nullptr));
+    std::unique_ptr<EVP_MAC_CTX, FreeMacContext> context(mac ? EVP_MAC_CTX_new(mac.get()) : nullptr);
+    if (!context)
+        return SignatureCheck::Failed;
+    char digest[16];
+    strcpy(digest, algorithm.digest);
+    const OSSL_PARAM params[] = {
+        OSSL_PARAM_construct_utf8_string(OSSL_MAC_PARAM_DIGEST, digest, 0),
+        OSSL_PARAM_construct_end(),
+    };
+    unsigned char computed[EVP_MAX_MD_SIZE];
+    size_t computedSize = 0;
+    if (EVP_MAC_init(context.get(), reinterpret_cast<const unsigned char*>(key.secret.data()), key.secret.size(),
+            params) != 1
+        || EVP_MAC_update(context.get(), Bytes(input), input.size()) != 1
+        || EVP_MAC_final(context.get(), computed, &computedSize, sizeof computed) != 1)
+        return SignatureCheck::Failed;
+    // The width is no secret; the bytes are compared in constant time.
+    const bool same = signature.size() == computedSize && CRYPTO_memcmp(computed, signature.data(), computedSize) == 0;
+    if (!same)
+        *why = signature.size() == computedSize ? "the MAC does not match: the token was changed, or made with "
+                                                  "another secret"
+                                                : "the MAC is " + std::to_string(signature.size()) + " bytes, where "
+                + algorithm.name + " makes " + std::to_string(computedSize);
+    return same ? SignatureCheck::Valid : SignatureCheck::Invalid;
+}
+
+// A compact token's ECDSA signature is R and S, each as wide as the curve's
+// order, side by side; libcrypto checks DER, so it is rewritten as that.
+bool EcdsaToDer(const VerifyKey& key, const std::string& signature, std::string* der, std::string* why)
+{
+    const size_t width = static_cast<size_t>((EVP_PKEY_get_bits(key.publicKey.get()) + 7) / 8);
+    if (signature.size() != 2 * width) {
+        *why = "the signature is " + std::to_string(signature.size()) + " bytes, where a signature on " + key.curve
+            + " is exactly " + std::to_string(2 * width) + " (R and S, not DER)";
+        return false;
+    }
+    std::unique_ptr<ECDSA_SIG, FreeEcdsaSignature> pair(ECDSA_SIG_new());
+    BIGNUM* r = BN_bin2bn(Bytes(signature), static_cast<int>(width), nullptr);
+    BIGNUM* s = BN_bin2bn(Bytes(signature) + width, static_cast<int>(width), nullptr);
+    if (!pair || r == nullptr || s == nullptr || ECDSA_SIG_set0(pair.get(), r, s) != 1) {
+        BN_free(r);
+        BN_free(s);
+        return false;
+    }
+    unsigned char* encoded = nullptr;
+    const int size = i2d_ECDSA_SIG(pair.get(), &encoded);
+    if (size <= 0)
+        return false;
+    der->assign(reinterpret_cast<const char*>(encoded), static_cast<size_t>(size));
+    OPENSSL_free(encoded);
+    return true;
+}
+
+SignatureCheck CheckPublicKey(const Algorithm& algorithm, const VerifyKey& key, const std::string& input,
+    const std::string& signature, std::string* why)
+{
+    std::string checked = signature;
+    if (key.kind == KeyKind::Ec) {
+        if (!EcdsaToDer(key, signature, &checked, why))
+            return why->empty() ? SignatureCheck::Failed : SignatureCheck::Invalid;
+    } else if (signature.size() != static_cast<size_t>(EVP_PKEY_get_size(key.publicKey.get()))) {
+        *why = "the signature is " + std::to_string(signature.size()) + " bytes, where one by " + DescribeKey(key)
+            + " is " + std::to_string(EVP_PKEY_get_size(key.publicKey.get()));
+        return SignatureCheck::Invalid;
+    }
+    std::unique_ptr<EVP_MD_CTX, FreeDigestContext> context(EVP_MD_CTX_new());
+    EVP_PKEY_CTX* keyContext = nullptr;
+    if (!context
+        || EVP_DigestVerifyInit_ex(context.get(), &keyContext, algorithm.digest, nullptr, nullptr,
+               key.publicKey.get(), nullptr) != 1
+        || (key.kind == KeyKind::Rsa && EVP_PKEY_CTX_set_rsa_padding(keyContext, RSA_PKCS1_PADDING) != 1))
+        return SignatureCheck::Failed;
+    const int verified = EVP_DigestVerify(context.get(), Bytes(checked), checked.size(), Bytes(input), input.size());
+    if (verified == 1)
+        return SignatureCheck::Valid;
+    *why = "the signature does not match: the token was changed, or signed with another key";
+    return SignatureCheck::Invalid;
+}
+
+} // namespace
+
+SignatureCheck CheckSignature(const Algorithm& algorithm, const VerifyKey& key, const std::string& signingInput,
+    const std::string& signature, std::string* why)
+{
+    why->clear();
+    const SignatureCheck result = key.kind == KeyKind::Secret ? CheckHmac(algorithm, key, signingInput, signature, why)
+                                                              : CheckPublicKey(algorithm, key, signingInput, signature, why);
+    ERR_clear_error();
+    return result;
+}
+
+} // namespace jwtgen_host

@@ -1,0 +1,29 @@
+// The key jwtgen verify's options name, read: an HMAC secret as text or as
+// base64url bytes, a PEM or JWK key file, or a JWK Set.
+#ifndef JWTGEN_HOST_VERIFY_KEY_SOURCE_H
+#define JWTGEN_HOST_VERIFY_KEY_SOURCE_H
+
+#include <string>
+
+#include "host/verify/jwk_set.h"
+#include "host/options/options.h"
+#include "host/verify/verify_key.h"
+
+namespace jwtgen_host {
+
+struct VerifyKeys {
+    VerifyKey key;      // the one key; kind None for a set, or when only none is allowed
+    JwkSet set;         // --jwks
+    bool isSet = false;
+};
+
+// Whether --alg lists an algorithm that takes keys of kind.
+bool AllowsKeyKind(const Options& options, KeyKind kind);
+
+// Reads the key options.keySource names into *keys. False with *error, a
+// message that names the option and never quotes the key.
+bool LoadVerifyKeys(const Options& options, VerifyKeys* keys, std::string* error);
+
+} // namespace jwtgen_host
+
+#endif
