@@ -24,25 +24,25 @@ namespace {
 
 int Run(int argc, char** argv)
 {
-    Options options;
+    CommandLine line;
     std::string error;
-    if (!ParseOptions(argc, argv, static_cast<int64_t>(time(nullptr)), &options, &error))
+    if (!ParseCommandLine(argc, argv, static_cast<int64_t>(time(nullptr)), &line, &error))
         return Fail(kExitUsage, error);
-    if (options.action == Action::Help) {
-        fputs(HelpText(options.helpPage).c_str(), stdout);
+    if (line.action == Action::Help) {
+        fputs(HelpText(line.helpPage).c_str(), stdout);
         return fflush(stdout) == 0 ? kExitOk : kExitOutput;
     }
-    if (options.action == Action::Version)
+    if (line.action == Action::Version)
         return WriteLine(VersionText());
-    if (options.action == Action::Usage) {
+    if (line.action == Action::Usage) {
         fputs(UsageText().c_str(), stderr);
         return kExitUsage;
     }
-    if (options.action == Action::Decode)
-        return RunDecode(options);
-    if (options.action == Action::Verify)
-        return RunVerify(options);
-    return RunSign(&options);
+    if (line.action == Action::Decode)
+        return RunDecode(line.decode);
+    if (line.action == Action::Verify)
+        return RunVerify(line.verify);
+    return RunSign(&line.sign);
 }
 
 } // namespace

@@ -10,15 +10,15 @@
 
 namespace jwtgen_host {
 
-int RunDecode(const Options& options)
+int RunDecode(const DecodeOptions& options)
 {
     std::string token;
     std::string error;
-    if (!ReadTokenInput(options, "decode", &token, &error))
+    if (!ReadTokenInput(options.token, "decode", &token, &error))
         return Fail(kExitUsage, error);
     DecodedToken decoded;
-    if (!DecodeToken(token, options.decodeJson, &decoded, &error))
-        return Fail(kExitUnreadableToken, error + FileNameHint(options, "decode"));
+    if (!DecodeToken(token, options.json, &decoded, &error))
+        return Fail(kExitUnreadableToken, error + FileNameHint(options.token, "decode"));
     return WriteDecodedToken(decoded, "decode", &error) ? kExitOk : Fail(kExitOutput, error);
 }
 

@@ -2,12 +2,12 @@
 #ifndef JWTGEN_HOST_DECODE_COMMAND_H
 #define JWTGEN_HOST_DECODE_COMMAND_H
 
-#include "host/options/options.h"
+#include "host/decode/decode_options.h"
 
 namespace jwtgen_host {
 
 // Returns the exit code; messages go to standard error.
-int RunDecode(const Options& options);
+int RunDecode(const DecodeOptions& options);
 
 } // namespace jwtgen_host
 

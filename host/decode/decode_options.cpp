@@ -4,20 +4,19 @@
 
 namespace jwtgen_host {
 
-bool ParseDecodeOptions(int argc, char** argv, Options* options, std::string* error)
+bool ParseDecodeOptions(int argc, char** argv, DecodeOptions* options, std::string* error)
 {
-    options->action = Action::Decode;
+    SharedOptionParser shared("decode: ", kScopeDecode, &options->shared);
     // Help aside, decode's one option is --json.
-    const auto apply = [options](const OptionRow& info, const std::string&, const char*, std::string*) {
-        if (info.id == OptionId::Help) {
-            options->action = Action::Help;
-            options->helpPage = HelpPage::Decode;
-        } else {
-            options->decodeJson = true;
-        }
-        return true;
+    const auto apply = [options, &shared](const OptionRow& row, const std::string& option, const char* value,
+                                          std::string* message) {
+        const SharedOptionParser::Result result = shared.Apply(row, option, value, message);
+        if (result == SharedOptionParser::Result::NotShared)
+            options->json = true;
+        return result != SharedOptionParser::Result::Refused;
     };
-    return WalkSubcommandArguments("decode", kScopeDecode, argc, argv, options, error, apply);
+    return WalkSubcommandArguments("decode", kScopeDecode, argc, argv, &options->token, &options->shared.help, error,
+        apply);
 }
 
 } // namespace jwtgen_host

@@ -4,12 +4,19 @@
 
 #include <string>
 
-#include "host/options/options.h"
+#include "host/options/shared_options.h"
+#include "host/shared/token_input.h"
 
 namespace jwtgen_host {
 
+struct DecodeOptions {
+    SharedOptions shared;  // --help alone
+    TokenArgument token;
+    bool json = false;     // --json: header and payload as one JSON object
+};
+
 // Parses argv[2..argc), after "decode", into *options; false with *error.
-bool ParseDecodeOptions(int argc, char** argv, Options* options, std::string* error);
+bool ParseDecodeOptions(int argc, char** argv, DecodeOptions* options, std::string* error);
 
 } // namespace jwtgen_host
 

@@ -9,18 +9,17 @@
 
 #include "host/options/option_table.h"
 #include "host/options/option_values.h"
-#include "host/options/options.h"
 #include "host/shared/token_input.h"
 
 namespace jwtgen_host {
 
 // Hands each option to apply(row, option, value, error), which returns
 // false with *error to refuse it; the walk ends early, successfully, once
-// an option has made the action Help. Operands go to TakeTokenArgument.
+// *help is set. Operands go to TakeTokenArgument.
 // Messages begin with the subcommand's name.
 template <typename Apply>
-bool WalkSubcommandArguments(const char* name, unsigned scope, int argc, char** argv, Options* options,
-                             std::string* error, Apply apply)
+bool WalkSubcommandArguments(const char* name, unsigned scope, int argc, char** argv, TokenArgument* token,
+                             const bool* help, std::string* error, Apply apply)
 {
     bool operands = false;
     for (int i = 2; i < argc; ++i) {
@@ -39,11 +38,11 @@ bool WalkSubcommandArguments(const char* name, unsigned scope, int argc, char** 
             }
             if (!apply(*info, option, value, error))
                 return false;
-            if (options->action == Action::Help)
+            if (*help)
                 return true;
             continue;
         }
-        if (!TakeTokenArgument(name, argument, options, error))
+        if (!TakeTokenArgument(name, argument, token, error))
             return false;
     }
     return true;

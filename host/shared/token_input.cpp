@@ -9,9 +9,9 @@
 
 namespace jwtgen_host {
 
-bool TakeTokenArgument(const char* command, const char* argument, Options* options, std::string* error)
+bool TakeTokenArgument(const char* command, const char* argument, TokenArgument* token, std::string* error)
 {
-    if (options->tokenGiven) {
+    if (token->given) {
         *error = std::string(command) + " takes one token; give one token, or - or nothing for standard input";
         return false;
     }
@@ -19,19 +19,19 @@ bool TakeTokenArgument(const char* command, const char* argument, Options* optio
         *error = std::string(command) + ": the token is empty; give a token, or - or nothing for standard input";
         return false;
     }
-    options->tokenGiven = true;
-    options->token = strcmp(argument, "-") == 0 ? std::string() : std::string(argument);
+    token->given = true;
+    token->token = strcmp(argument, "-") == 0 ? std::string() : std::string(argument);
     return true;
 }
 
-bool ReadTokenInput(const Options& options, const char* command, std::string* token, std::string* error)
+bool ReadTokenInput(const TokenArgument& argument, const char* command, std::string* token, std::string* error)
 {
-    if (!options.token.empty()) {
-        *token = options.token;
+    if (!argument.token.empty()) {
+        *token = argument.token;
         return true;
     }
     const std::string prefix = std::string(command) + ": ";
-    if (!options.tokenGiven && StandardInputIsTerminal()) {
+    if (!argument.given && StandardInputIsTerminal()) {
         *error = prefix + "no token is given, and standard input is a terminal; give the token as an argument, "
             "pipe it in (echo \"$TOKEN\" | jwtgen " + command + "), or give - to type it";
         return false;
@@ -72,9 +72,9 @@ bool LooksLikeFileName(const std::string& argument)
 
 } // namespace
 
-std::string FileNameHint(const Options& options, const char* command)
+std::string FileNameHint(const TokenArgument& argument, const char* command)
 {
-    if (options.token.empty() || (!LooksLikeFileName(options.token) && !IsRegularFile(options.token)))
+    if (argument.token.empty() || (!LooksLikeFileName(argument.token) && !IsRegularFile(argument.token)))
         return std::string();
     // The name is not quoted either: it may be a token after all.
     return std::string("; the argument looks like a file name, and jwtgen ") + command + " takes the token itself: "

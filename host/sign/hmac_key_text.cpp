@@ -4,9 +4,9 @@
 
 namespace jwtgen_host {
 
-bool AcceptHmacKeyText(const Options& options, const char* text, size_t size, std::string* error)
+bool AcceptHmacKeyText(const SignOptions& options, const char* text, size_t size, std::string* error)
 {
-    if (options.algorithm->key != KeyKind::Secret || options.secretIsText)
+    if (options.algorithm->key != KeyKind::Secret || options.shared.key.secretIsText)
         return true;
     const KeyTextKind kind = ClassifyKeyText(text, size);
     if (kind == KeyTextKind::Secret)
@@ -18,7 +18,7 @@ bool AcceptHmacKeyText(const Options& options, const char* text, size_t size, st
         : "jwtgen takes keys in PEM, not JWK: convert an RSA or EC key to PEM and give --alg RS256, ES256 or "
           "another of its type";
     // Never quoted: the text may be a secret after all.
-    *error = DescribeKeySource(options) + " holds " + KeyTextKindName(kind) + ", which " + algorithm
+    *error = DescribeKeySource(options.shared.key) + " holds " + KeyTextKindName(kind) + ", which " + algorithm
         + " would key its HMAC with as text (the algorithm-confusion mistake); " + advice
         + "; or add --secret-is-text if the text is meant as the secret";
     return false;

@@ -8,14 +8,14 @@
 
 #include <string>
 
-#include "host/options/options.h"
+#include "host/sign/sign_options.h"
 
 namespace jwtgen_host {
 
 // True when text[0, size) (UTF-8) may key options.algorithm: it is no HMAC
 // algorithm, the text is no PEM block or JWK, or --secret-is-text says it
 // is meant. Otherwise false with *error, which never quotes the text.
-bool AcceptHmacKeyText(const Options& options, const char* text, size_t size, std::string* error);
+bool AcceptHmacKeyText(const SignOptions& options, const char* text, size_t size, std::string* error);
 
 } // namespace jwtgen_host
 

@@ -11,7 +11,7 @@
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 
-#include "host/verify/verify_key.h"
+#include "host/shared/key_curve.h"
 
 namespace jwtgen_host {
 namespace {

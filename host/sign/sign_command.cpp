@@ -30,7 +30,7 @@ void NoMemory() { throw std::bad_alloc(); }
 
 // Replaces every --json @FILE by the file's text, and checks every claims
 // JSON before the module sees it.
-bool ReadClaims(Options* options, std::string* error)
+bool ReadClaims(SignOptions* options, std::string* error)
 {
     for (ClaimOption& claim : options->claims) {
         std::string where = claim.option;
@@ -65,14 +65,14 @@ bool ReadClaims(Options* options, std::string* error)
 }
 
 // The key as host text, from where the options say; exits are the caller's.
-bool LoadKey(const Options& options, SecretBuffer<JWT::HostChar>* key, std::string* error)
+bool LoadKey(const SignOptions& options, SecretBuffer<JWT::HostChar>* key, std::string* error)
 {
     SecretBuffer<char> fileText;
-    const char* text = options.secret;
+    const char* text = options.shared.key.secret;
     size_t size = text != nullptr ? strlen(text) : 0;
-    if (options.keySource == KeySource::File) {
-        const bool stripLineEnd = options.algorithm->key == KeyKind::Secret && !options.keepNewline;
-        const ReadStatus status = ReadKeyFile(options.keyFile, stripLineEnd, &fileText, error);
+    if (options.shared.key.source == KeySource::File) {
+        const bool stripLineEnd = options.algorithm->key == KeyKind::Secret && !options.shared.key.keepNewline;
+        const ReadStatus status = ReadKeyFile(options.shared.key.file, stripLineEnd, &fileText, error);
         if (status == ReadStatus::NoMemory)
             NoMemory();
         if (status != ReadStatus::Ok)
@@ -92,7 +92,7 @@ bool LoadKey(const Options& options, SecretBuffer<JWT::HostChar>* key, std::stri
     if (result == ModuleText::NoMemory)
         NoMemory();
     if (result != ModuleText::Ok) {
-        *error = DescribeKeySource(options) + ": the " + (secret ? "secret" : "key") + " cannot be signed with as "
+        *error = DescribeKeySource(options.shared.key) + ": the " + (secret ? "secret" : "key") + " cannot be signed with as "
             "it is: " + DescribeModuleText(result);
         return false;
     }
@@ -104,7 +104,7 @@ struct DestroyGenerator {
 };
 
 // Reads what the options name, then drives one generator of the module.
-int Sign(Options* options)
+int Sign(SignOptions* options)
 {
     std::string error;
     if (!ReadClaims(options, &error))
@@ -115,7 +115,7 @@ int Sign(Options* options)
 
     // Declared first, so unloaded last: after its generator is destroyed.
     LoadedModule module;
-    if (!LoadModule(options->modulePath, &module, &error))
+    if (!LoadModule(options->shared.modulePath, &module, &error))
         return Fail(kExitNoModule, error);
     std::unique_ptr<JWT::IJWTGenerator, DestroyGenerator> generator(module.factory()());
     if (!generator)
@@ -141,6 +141,6 @@ int Sign(Options* options)
 
 } // namespace
 
-int RunSign(Options* options) { return Sign(options); }
+int RunSign(SignOptions* options) { return Sign(options); }
 
 } // namespace jwtgen_host

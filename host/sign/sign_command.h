@@ -3,13 +3,13 @@
 #ifndef JWTGEN_HOST_SIGN_COMMAND_H
 #define JWTGEN_HOST_SIGN_COMMAND_H
 
-#include "host/options/options.h"
+#include "host/sign/sign_options.h"
 
 namespace jwtgen_host {
 
 // Prints the token and returns the exit code; messages go to standard
 // error. Throws std::bad_alloc when memory runs out.
-int RunSign(Options* options);
+int RunSign(SignOptions* options);
 
 } // namespace jwtgen_host
 

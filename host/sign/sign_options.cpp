@@ -21,7 +21,10 @@ namespace {
 class Parser {
 public:
     // named: the run began "jwtgen sign", whose --help is its own page.
-    Parser(int64_t now, bool named, Options* options) : m_now(now), m_named(named), m_options(options) {}
+    Parser(int64_t now, SignOptions* options)
+        : m_now(now), m_options(options), m_shared("", kScopeGenerate, &options->shared)
+    {
+    }
 
     bool Apply(const OptionRow& info, const std::string& option, const char* value, std::string* error);
     bool Finish(std::string* error);
@@ -29,16 +32,17 @@ public:
 private:
     bool Registered(ClaimOptionKind kind, const std::string& option, const std::string& value, std::string* error);
     bool Time(ClaimOptionKind kind, const std::string& option, const std::string& value, std::string* error);
+    bool Algorithm(const std::string& option, const std::string& text, std::string* error);
+    bool Claim(OptionId id, const std::string& option, const std::string& text, std::string* error);
     bool Custom(OptionId id, const std::string& option, const std::string& value, std::string* error);
     bool Json(const std::string& option, const std::string& value, std::string* error);
     bool Once(bool* seen, const std::string& option, std::string* error);
-    bool Key(const OptionRow& info, const std::string& option, const char* value, std::string* error);
+    bool SecretReachesModule(std::string* error) const;
     bool NamesIssuedAt() const;
 
     int64_t m_now;
-    bool m_named;
-    Options* m_options;
-    bool m_moduleSeen = false;
+    SignOptions* m_options;
+    SharedOptionParser m_shared;
     bool m_noIat = false;
 };
 
@@ -174,137 +178,96 @@ bool Parser::Json(const std::string& option, const std::string& value, std::stri
     return true;
 }
 
-bool Parser::Key(const OptionRow& info, const std::string& option, const char* value, std::string* error)
+// The secret as the module will take it: the interface takes the key as
+// text, so signing refuses bytes it would change on the way. Looked at
+// where it stands: a std::string copy would be freed unwiped.
+bool Parser::SecretReachesModule(std::string* error) const
 {
-    if (m_options->keySource != KeySource::None) {
-        *error = "more than one key is given; give one of --secret-env, --key-file or --secret, once";
-        return false;
-    }
-    if (*value == '\0') {
-        *error = option + " is empty; give " + (info.id == OptionId::SecretEnv ? "the name of a variable" : "the key");
-        return false;
-    }
-    if (info.id == OptionId::KeyFile) {
-        m_options->keySource = KeySource::File;
-        m_options->keyFile = value;
+    const KeyOptions& key = m_options->shared.key;
+    if (key.source != KeySource::Argument && key.source != KeySource::Environment)
         return true;
-    }
-    const char* secret = value;
-    if (info.id == OptionId::SecretEnv) {
-        m_options->secretEnv = value;
-        secret = EnvironmentVariable(value);
-        if (secret == nullptr) {
-            // Not quoted: it may be the secret itself, given in place of a name.
-            *error = "--secret-env: the environment has no variable of the name given (the name is not "
-                "shown, in case it is a secret typed in the wrong place); export it first";
-            return false;
-        }
-        if (*secret == '\0') {
-            *error = "--secret-env " + m_options->secretEnv + ": the variable is empty; give it the secret";
-            return false;
-        }
-    }
-    // The secret is looked at where it stands: a std::string copy would be
-    // freed unwiped.
-    if (!JWT::Utf::IsWellFormedUtf8(secret, strlen(secret))) {
+    const std::string option = key.source == KeySource::Environment ? "--secret-env" : "--secret";
+    if (!JWT::Utf::IsWellFormedUtf8(key.secret, strlen(key.secret))) {
         *error = option + ": the secret is not valid UTF-8; the interface takes the key as text, so give "
             "UTF-8 text (for binary key bytes, see jwtgen --help)";
         return false;
     }
     std::string why;
-    if (!ReachesModuleExactly(secret, strlen(secret), &why)) {
+    if (!ReachesModuleExactly(key.secret, strlen(key.secret), &why)) {
         *error = option + ": the secret cannot be signed with as it is: " + why;
         return false;
     }
-    m_options->keySource = info.id == OptionId::SecretEnv ? KeySource::Environment : KeySource::Argument;
-    m_options->secret = secret;
     return true;
+}
+
+bool Parser::Algorithm(const std::string& option, const std::string& text, std::string* error)
+{
+    if (!Once(&m_options->algorithmGiven, option, error))
+        return false;
+    m_options->algorithm = FindAlgorithm(text);
+    if (m_options->algorithm == nullptr) {
+        *error = option + " \"" + (IsUtf8(text) ? text : "(not UTF-8)") + "\" is no algorithm; give one of "
+            + AlgorithmNames();
+        return false;
+    }
+    return true;
+}
+
+// The registered claims an option sets, and whether its value is a time.
+struct RegisteredOption {
+    OptionId id;
+    ClaimOptionKind kind;
+    bool time;
+};
+
+constexpr RegisteredOption kRegisteredOptions[] = {
+    {OptionId::Sub, ClaimOptionKind::Subject, false},
+    {OptionId::Iss, ClaimOptionKind::Issuer, false},
+    {OptionId::Aud, ClaimOptionKind::Audience, false},
+    {OptionId::Jti, ClaimOptionKind::JWTId, false},
+    {OptionId::Exp, ClaimOptionKind::Expiration, true},
+    {OptionId::Nbf, ClaimOptionKind::NotBefore, true},
+    {OptionId::Iat, ClaimOptionKind::IssuedAt, true},
+};
+
+bool Parser::Claim(OptionId id, const std::string& option, const std::string& text, std::string* error)
+{
+    for (const RegisteredOption& registered : kRegisteredOptions) {
+        if (registered.id == id)
+            return registered.time ? Time(registered.kind, option, text, error)
+                                   : Registered(registered.kind, option, text, error);
+    }
+    if (id == OptionId::Json)
+        return Json(option, text, error);
+    return Custom(id, option, text, error);
 }
 
 bool Parser::Apply(const OptionRow& info, const std::string& option, const char* value, std::string* error)
 {
-    // Before text is made: a secret copied into a std::string would be freed unwiped.
-    if (info.id == OptionId::Secret || info.id == OptionId::SecretEnv || info.id == OptionId::KeyFile)
-        return Key(info, option, value, error);
+    // The key before text is made: a secret copied into a std::string
+    // would be freed unwiped.
+    const SharedOptionParser::Result shared = m_shared.Apply(info, option, value, error);
+    if (shared != SharedOptionParser::Result::NotShared)
+        return shared == SharedOptionParser::Result::Taken;
     const std::string text = value != nullptr ? value : "";
+    const bool claim = info.section == OptionSection::RegisteredClaims || info.section == OptionSection::CustomClaims;
     switch (info.id) {
     case OptionId::Alg:
-        if (!Once(&m_options->algorithmGiven, option, error))
-            return false;
-        m_options->algorithm = FindAlgorithm(text);
-        if (m_options->algorithm == nullptr) {
-            *error = option + " \"" + (IsUtf8(text) ? text : "(not UTF-8)") + "\" is no algorithm; give one of "
-                + AlgorithmNames();
-            return false;
-        }
-        return true;
-    case OptionId::Secret:
-    case OptionId::SecretEnv:
-    case OptionId::KeyFile:
-        return true;  // taken by Key above
-    case OptionId::DecodeJson:
-    case OptionId::VerifyAlg:
-    case OptionId::VerifyKeyFile:
-    case OptionId::ExpectIss:
-    case OptionId::ExpectSub:
-    case OptionId::ExpectAud:
-    case OptionId::Leeway:
-    case OptionId::Now:
-    case OptionId::Quiet:
-    case OptionId::Jwks:
-    case OptionId::SecretBase64Url:
-        return true;  // not in this scope
-    case OptionId::KeepNewline:
-        m_options->keepNewline = true;
-        return true;
-    case OptionId::SecretIsText:
-        m_options->secretIsText = true;
-        return true;
-    case OptionId::Sub:
-        return Registered(ClaimOptionKind::Subject, option, text, error);
-    case OptionId::Iss:
-        return Registered(ClaimOptionKind::Issuer, option, text, error);
-    case OptionId::Aud:
-        return Registered(ClaimOptionKind::Audience, option, text, error);
-    case OptionId::Jti:
-        return Registered(ClaimOptionKind::JWTId, option, text, error);
-    case OptionId::Exp:
-        return Time(ClaimOptionKind::Expiration, option, text, error);
-    case OptionId::Nbf:
-        return Time(ClaimOptionKind::NotBefore, option, text, error);
-    case OptionId::Iat:
-        return Time(ClaimOptionKind::IssuedAt, option, text, error);
+        return Algorithm(option, text, error);
     case OptionId::NoIat:
         m_noIat = true;
-        return true;
-    case OptionId::TextClaim:
-    case OptionId::IntClaim:
-    case OptionId::BoolClaim:
-        return Custom(info.id, option, text, error);
-    case OptionId::Json:
-        return Json(option, text, error);
+        break;
     case OptionId::Dump:
         m_options->dump = true;
-        return true;
+        break;
     case OptionId::Strict:
         m_options->strict = true;
-        return true;
-    case OptionId::Module:
-        if (!Once(&m_moduleSeen, option, error))
-            return false;
-        if (text.empty()) {
-            *error = option + " is empty; give the path of the module";
-            return false;
-        }
-        m_options->modulePath = text;
-        return true;
-    case OptionId::Help:
-        m_options->action = Action::Help;
-        m_options->helpPage = m_named ? HelpPage::Sign : HelpPage::Overview;
-        return true;
+        break;
     case OptionId::Version:
-        m_options->action = Action::Version;
-        return true;
+        m_options->version = true;
+        break;
+    default:
+        return !claim || Claim(info.id, option, text, error);
     }
     return true;
 }
@@ -325,7 +288,9 @@ bool Parser::NamesIssuedAt() const
 
 bool Parser::Finish(std::string* error)
 {
-    int readers = m_options->keyFile == "-" ? 1 : 0;
+    if (!SecretReachesModule(error))
+        return false;
+    int readers = m_options->shared.key.file == "-" ? 1 : 0;
     for (const ClaimOption& claim : m_options->claims)
         readers += claim.kind == ClaimOptionKind::JsonFile && claim.text == "-" ? 1 : 0;
     if (readers > 1) {
@@ -333,7 +298,7 @@ bool Parser::Finish(std::string* error)
             "file to all but one of them";
         return false;
     }
-    if (m_options->algorithm->key == KeyKind::None && m_options->keySource != KeySource::None) {
+    if (m_options->algorithm->key == KeyKind::None && m_options->shared.key.source != KeySource::None) {
         *error = "a key is given, but --alg is none, which signs nothing; give --alg HS256 or another "
             "algorithm that uses the key";
         return false;
@@ -365,11 +330,11 @@ bool Parser::Finish(std::string* error)
 
 } // namespace
 
-bool ParseSignOptions(int argc, char** argv, bool named, int64_t now, Options* options, std::string* error)
+bool ParseSignOptions(int argc, char** argv, bool named, int64_t now, SignOptions* options, std::string* error)
 {
     options->algorithm = FindAlgorithm(kDefaultAlgorithm);
     options->now = now;
-    Parser parser(now, named, options);
+    Parser parser(now, options);
     for (int i = named ? 2 : 1; i < argc; ++i) {
         const char* argument = argv[i];
         if (strcmp(argument, "--") == 0) {
@@ -391,7 +356,7 @@ bool ParseSignOptions(int argc, char** argv, bool named, int64_t now, Options* o
         const OptionRow* info = TakeOption(argc, argv, &i, kScopeGenerate, &option, &value, error);
         if (info == nullptr || !parser.Apply(*info, option, value, error))
             return false;
-        if (options->action != Action::Generate)
+        if (options->shared.help || options->version)
             return true;
     }
     return parser.Finish(error);

@@ -134,17 +134,17 @@ int32_t ApplyClaim(IJWTGenerator* generator, const ClaimOption& claim, const cha
     return JWT::JWT_ERR_INVALID;
 }
 
-std::string KeyAdvice(const Options& options, const JWT::HostChar* key)
+std::string KeyAdvice(const SignOptions& options, const JWT::HostChar* key)
 {
     SecretBuffer<char> utf8;
     if (key == nullptr || !HostToSecretUtf8(key, &utf8))
         return std::string("the key cannot sign ") + options.algorithm->name;
-    return ExplainUnfitKey(*options.algorithm, utf8.data(), utf8.size(), options.keySource == KeySource::File);
+    return ExplainUnfitKey(*options.algorithm, utf8.data(), utf8.size(), options.shared.key.source == KeySource::File);
 }
 
 } // namespace
 
-bool BuildToken(IJWTGenerator* generator, const Options& options, const JWT::HostChar* key,
+bool BuildToken(IJWTGenerator* generator, const SignOptions& options, const JWT::HostChar* key,
     std::string* text, int32_t* refused, std::string* error)
 {
     for (const ClaimOption& claim : options.claims) {
@@ -204,7 +204,7 @@ bool BuildToken(IJWTGenerator* generator, const Options& options, const JWT::Hos
             advice = CommonAdvice(status);
         std::string subject = options.dump ? "--dump" : "the token";
         if (status == JWT::JWT_ERR_GENERATE)
-            subject = DescribeKeySource(options);
+            subject = DescribeKeySource(options.shared.key);
         *error = Refusal(subject, "GenerateToken", status, advice);
         *refused = status;
         return false;

@@ -7,7 +7,7 @@
 
 #include <jwtgen/jwtgen.h>
 
-#include "host/options/options.h"
+#include "host/sign/sign_options.h"
 
 namespace jwtgen_host {
 
@@ -16,7 +16,7 @@ namespace jwtgen_host {
 // been read (no JsonFile claims left). False when the module refused an
 // operation, with *refused its status and *error saying what the user gave
 // and what to do, the operation and status in brackets after it.
-bool BuildToken(JWT::IJWTGenerator* generator, const Options& options, const JWT::HostChar* key,
+bool BuildToken(JWT::IJWTGenerator* generator, const SignOptions& options, const JWT::HostChar* key,
     std::string* text, int32_t* refused, std::string* error);
 
 } // namespace jwtgen_host

@@ -20,7 +20,7 @@ int FailVerify(int code, const std::string& message) { return Fail(code, "verify
 
 // Whether key serves one of the algorithms --alg lists; else *first says
 // why the first does not.
-bool ServesOne(const Options& options, const VerifyKey& key, std::string* first)
+bool ServesOne(const VerifyOptions& options, const VerifyKey& key, std::string* first)
 {
     for (const Algorithm* algorithm : options.allowed) {
         std::string why;
@@ -34,7 +34,7 @@ bool ServesOne(const Options& options, const VerifyKey& key, std::string* first)
 
 // That the key, or a key of the set, serves at least one algorithm --alg
 // lists; the token may still name another, which then fails as not valid.
-bool KeyServesAllowed(const Options& options, const VerifyKeys& keys, std::string* error)
+bool KeyServesAllowed(const VerifyOptions& options, const VerifyKeys& keys, std::string* error)
 {
     std::string first;
     if (keys.isSet) {
@@ -42,7 +42,7 @@ bool KeyServesAllowed(const Options& options, const VerifyKeys& keys, std::strin
             if (ServesOne(options, key, &first))
                 return true;
         }
-        *error = DescribeKeySource(options) + " holds no key for the algorithms --alg lists (" + first
+        *error = DescribeKeySource(options.shared.key) + " holds no key for the algorithms --alg lists (" + first
             + "); give the set that holds the issuer's keys, or list the algorithm its keys are for";
         return false;
     }
@@ -50,13 +50,13 @@ bool KeyServesAllowed(const Options& options, const VerifyKeys& keys, std::strin
     if (key.kind == KeyKind::None || ServesOne(options, key, &first))
         return true;
     if (key.kind == KeyKind::Secret && !AllowsKeyKind(options, KeyKind::Secret))
-        first = DescribeKeySource(options) + " gives an HMAC secret, but --alg lists no HS algorithm; give the public key "
+        first = DescribeKeySource(options.shared.key) + " gives an HMAC secret, but --alg lists no HS algorithm; give the public key "
             "with --key-file";
     *error = first + "; give the key for the algorithm, or list the algorithm that fits it";
     return false;
 }
 
-std::string CheckedLine(const Algorithm& used, const VerifyKey& key, const Options& options)
+std::string CheckedLine(const Algorithm& used, const VerifyKey& key, const VerifyOptions& options)
 {
     const std::string date = FormatUtcDate(options.expected.now);
     const std::string times = "its times hold at " + (date.empty() ? std::to_string(options.expected.now) : date)
@@ -68,7 +68,7 @@ std::string CheckedLine(const Algorithm& used, const VerifyKey& key, const Optio
 
 } // namespace
 
-int RunVerify(const Options& options)
+int RunVerify(const VerifyOptions& options)
 {
     std::string error;
     VerifyKeys keys;
@@ -76,7 +76,7 @@ int RunVerify(const Options& options)
         return FailVerify(kExitUsage, error);
     std::string text;
     ParsedToken token;
-    if (!ReadTokenInput(options, "verify", &text, &error)) {
+    if (!ReadTokenInput(options.token, "verify", &text, &error)) {
         // The message names the command already.
         fprintf(stderr, "jwtgen: %s\n", error.c_str());
         return kExitUsage;
@@ -85,7 +85,7 @@ int RunVerify(const Options& options)
     // testing for 5 must never let it through.
     if (!ParseToken(text, "verify", &token, &error))
         return FailVerify(kExitInvalid, "the token is not valid: " + error.substr(strlen("verify: "))
-            + FileNameHint(options, "verify"));
+            + FileNameHint(options.token, "verify"));
     VerifyRequest request;
     request.allowed = options.allowed;
     request.key = &keys.key;
@@ -104,7 +104,7 @@ int RunVerify(const Options& options)
     const std::string checked = CheckedLine(*used, *key, options);
     std::string note = checked;
     note[0] = static_cast<char>(note[0] - 'A' + 'a');
-    const DecodedToken shown = ShowToken(token, options.decodeJson, checked + ".", "jwtgen: verify: " + note);
+    const DecodedToken shown = ShowToken(token, options.json, checked + ".", "jwtgen: verify: " + note);
     return WriteDecodedToken(shown, "verify", &error) ? kExitOk : FailVerify(kExitOutput, error);
 }
 

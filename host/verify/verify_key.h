@@ -13,6 +13,7 @@
 
 #include "host/shared/algorithms.h"
 #include "host/platform/secret_buffer.h"
+#include "host/shared/key_curve.h"
 
 namespace jwtgen_host {
 
@@ -32,10 +33,6 @@ struct VerifyKey {
     std::string kid;
     bool kidShown = false;
 };
-
-// The curve of an EC key by the name the algorithms give it ("P-256" and
-// the like), else the group's own name; empty for explicit parameters.
-std::string CurveOf(EVP_PKEY* key);
 
 // Reads the first public key, certificate or private key of the PEM text
 // text[0, size) into *key. False with *error, which never quotes the text.

@@ -28,24 +28,24 @@ const char kDerAdvice[] = "convert it to PEM first: openssl pkey -inform DER -pu
 
 // The file a key option names: a key set as text, a key file as bytes (an
 // HMAC secret may be any bytes, as from --secret); false with *error.
-bool ReadKeyText(const Options& options, SecretBuffer<char>* text, std::string* error)
+bool ReadKeyText(const VerifyOptions& options, SecretBuffer<char>* text, std::string* error)
 {
     ReadProblem problem;
-    const bool set = options.keySource == KeySource::JwkSetFile;
-    const ReadStatus status = set ? ReadTextFile(options.keyFile, text, &problem)
-                                  : ReadFileBytes(options.keyFile, text, &problem);
+    const bool set = options.shared.key.source == KeySource::JwkSetFile;
+    const ReadStatus status = set ? ReadTextFile(options.shared.key.file, text, &problem)
+                                  : ReadFileBytes(options.shared.key.file, text, &problem);
     if (status == ReadStatus::NoMemory)
         throw std::bad_alloc();
     if (status == ReadStatus::Ok) {
         // Binary, yet never a secret: MACing with a public key's bytes is
         // the algorithm-confusion forgery, as with its PEM text.
-        if (set || options.secretIsText || !IsDerKey(text->data(), text->size()))
+        if (set || options.shared.key.secretIsText || !IsDerKey(text->data(), text->size()))
             return true;
-        *error = DescribeKeySource(options) + " holds a DER (binary) key, never taken as an HMAC secret: verify reads "
+        *error = DescribeKeySource(options.shared.key) + " holds a DER (binary) key, never taken as an HMAC secret: verify reads "
             "keys in PEM or JWK, so " + kDerAdvice;
         return false;
     }
-    *error = DescribeReadProblem(set ? "key set file" : "key file", options.keyFile, status, problem);
+    *error = DescribeReadProblem(set ? "key set file" : "key file", options.shared.key.file, status, problem);
     if (problem.beginsLikeDer)
         *error += std::string("; it looks like a DER (binary) key, so ") + kDerAdvice;
     else if (set)
@@ -56,9 +56,9 @@ bool ReadKeyText(const Options& options, SecretBuffer<char>* text, std::string* 
 }
 
 // A PEM block or JWK given where an HMAC secret is read: never taken as one.
-std::string RefusedKeyText(const Options& options, KeyTextKind kind)
+std::string RefusedKeyText(const VerifyOptions& options, KeyTextKind kind)
 {
-    const std::string source = DescribeKeySource(options) + " holds " + KeyTextKindName(kind);
+    const std::string source = DescribeKeySource(options.shared.key) + " holds " + KeyTextKindName(kind);
     const std::string insist = ", or add --secret-is-text if the text is truly the shared secret";
     if (!AllowsKeyKind(options, KeyKind::Secret))
         // No HS algorithm is listed: the text is a key given the wrong way.
@@ -72,48 +72,48 @@ std::string RefusedKeyText(const Options& options, KeyTextKind kind)
         + insist;
 }
 
-bool ReadSingleJwk(const Options& options, const char* text, size_t size, VerifyKey* key, std::string* error)
+bool ReadSingleJwk(const VerifyOptions& options, const char* text, size_t size, VerifyKey* key, std::string* error)
 {
     const KeyJson jwk = LoadKeyJson(text, size, error);
     if (jwk && json_object_get(jwk.get(), "keys") != nullptr)
         *error = "it holds a JWK Set; give it with --jwks";
     if (jwk && json_object_get(jwk.get(), "keys") == nullptr && ReadJwk(jwk.get(), key, error))
         return true;
-    *error = DescribeKeySource(options) + " holds no JWK verify can use: " + *error;
+    *error = DescribeKeySource(options.shared.key) + " holds no JWK verify can use: " + *error;
     return false;
 }
 
-bool ReadKeyFile(const Options& options, VerifyKey* key, std::string* error)
+bool ReadKeyFile(const VerifyOptions& options, VerifyKey* key, std::string* error)
 {
     SecretBuffer<char> file;
     if (!ReadKeyText(options, &file, error))
         return false;
-    const KeyTextKind kind = options.secretIsText ? KeyTextKind::Secret : ClassifyKeyText(file.data(), file.size());
+    const KeyTextKind kind = options.shared.key.secretIsText ? KeyTextKind::Secret : ClassifyKeyText(file.data(), file.size());
     if (kind == KeyTextKind::Jwk)
         return ReadSingleJwk(options, file.data(), file.size(), key, error);
     if (kind == KeyTextKind::Pem && (AllowsKeyKind(options, KeyKind::Rsa) || AllowsKeyKind(options, KeyKind::Ec))) {
         if (ReadPublicKey(file.data(), file.size(), key, error))
             return true;
-        *error = DescribeKeySource(options) + ": " + *error;
+        *error = DescribeKeySource(options.shared.key) + ": " + *error;
         return false;
     }
     if (kind != KeyTextKind::Secret) {
         *error = RefusedKeyText(options, kind);
         return false;
     }
-    const size_t size = options.keepNewline ? file.size() : SizeWithoutLineEnd(file.data(), file.size());
+    const size_t size = options.shared.key.keepNewline ? file.size() : SizeWithoutLineEnd(file.data(), file.size());
     if (!CopySecret(file.data(), size, key)) {
-        *error = DescribeKeySource(options) + " holds no secret but a line end; give a file that holds the key";
+        *error = DescribeKeySource(options.shared.key) + " holds no secret but a line end; give a file that holds the key";
         return false;
     }
     return true;
 }
 
-bool DecodeSecret(const Options& options, VerifyKey* key, std::string* error)
+bool DecodeSecret(const VerifyOptions& options, VerifyKey* key, std::string* error)
 {
     WipedString bytes;
     WipedString text;  // the secret's encoding is the secret too
-    text.text = options.secret;
+    text.text = options.shared.key.secret;
     const bool decoded = DecodeBase64Url(text.text, &bytes.text);
     const std::string why = decoded ? NonCanonicalBase64Url(text.text) : std::string();
     if (!decoded || !why.empty()) {
@@ -131,7 +131,7 @@ bool DecodeSecret(const Options& options, VerifyKey* key, std::string* error)
 
 } // namespace
 
-bool AllowsKeyKind(const Options& options, KeyKind kind)
+bool AllowsKeyKind(const VerifyOptions& options, KeyKind kind)
 {
     for (const Algorithm* algorithm : options.allowed) {
         if (algorithm->key == kind)
@@ -140,9 +140,9 @@ bool AllowsKeyKind(const Options& options, KeyKind kind)
     return false;
 }
 
-bool LoadVerifyKeys(const Options& options, VerifyKeys* keys, std::string* error)
+bool LoadVerifyKeys(const VerifyOptions& options, VerifyKeys* keys, std::string* error)
 {
-    switch (options.keySource) {
+    switch (options.shared.key.source) {
     case KeySource::None:
         return true;
     case KeySource::Base64Url:
@@ -154,7 +154,7 @@ bool LoadVerifyKeys(const Options& options, VerifyKeys* keys, std::string* error
         if (!ReadKeyText(options, &file, error))
             return false;
         if (!ReadJwkSet(file.data(), file.size(), &keys->set, error)) {
-            *error = DescribeKeySource(options) + ": " + *error;
+            *error = DescribeKeySource(options.shared.key) + ": " + *error;
             return false;
         }
         keys->isSet = true;
@@ -164,9 +164,9 @@ bool LoadVerifyKeys(const Options& options, VerifyKeys* keys, std::string* error
     case KeySource::Environment:
         break;
     }
-    const char* text = options.secret;
+    const char* text = options.shared.key.secret;
     const size_t size = strlen(text);
-    const KeyTextKind kind = options.secretIsText ? KeyTextKind::Secret : ClassifyKeyText(text, size);
+    const KeyTextKind kind = options.shared.key.secretIsText ? KeyTextKind::Secret : ClassifyKeyText(text, size);
     if (kind != KeyTextKind::Secret) {
         // Never quoted: the text may be a secret after all.
         *error = RefusedKeyText(options, kind);

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "host/verify/jwk_set.h"
-#include "host/options/options.h"
+#include "host/verify/verify_options.h"
 #include "host/verify/verify_key.h"
 
 namespace jwtgen_host {
@@ -18,11 +18,11 @@ struct VerifyKeys {
 };
 
 // Whether --alg lists an algorithm that takes keys of kind.
-bool AllowsKeyKind(const Options& options, KeyKind kind);
+bool AllowsKeyKind(const VerifyOptions& options, KeyKind kind);
 
-// Reads the key options.keySource names into *keys. False with *error, a
+// Reads the key options.shared.key.source names into *keys. False with *error, a
 // message that names the option and never quotes the key.
-bool LoadVerifyKeys(const Options& options, VerifyKeys* keys, std::string* error);
+bool LoadVerifyKeys(const VerifyOptions& options, VerifyKeys* keys, std::string* error);
 
 } // namespace jwtgen_host
 

@@ -5,7 +5,6 @@
 
 #include "host/options/option_table.h"
 #include "host/options/option_values.h"
-#include "host/platform/platform.h"
 #include "host/options/subcommand_arguments.h"
 #include "host/shared/time_value.h"
 
@@ -14,18 +13,22 @@ namespace {
 
 class VerifyParser {
 public:
-    VerifyParser(int64_t now, Options* options) : m_options(options) { m_options->expected.now = now; }
+    VerifyParser(int64_t now, VerifyOptions* options)
+        : m_options(options), m_shared("verify: ", kScopeVerify, &options->shared)
+    {
+        m_options->expected.now = now;
+    }
 
     bool Apply(const OptionRow& info, const std::string& option, const char* value, std::string* error);
     bool Finish(std::string* error);
 
 private:
     bool Algorithms(const std::string& option, const std::string& list, std::string* error);
-    bool Key(OptionId id, const std::string& option, const char* value, std::string* error);
     bool Expect(ExpectedClaim* claim, const std::string& option, const std::string& value, std::string* error);
     bool Seconds(OptionId id, const std::string& option, const std::string& value, std::string* error);
 
-    Options* m_options;
+    VerifyOptions* m_options;
+    SharedOptionParser m_shared;
     bool m_leewaySeen = false;
     bool m_nowSeen = false;
 };
@@ -61,48 +64,6 @@ bool VerifyParser::Algorithms(const std::string& option, const std::string& list
             return true;
         start = comma + 1;
     }
-}
-
-bool VerifyParser::Key(OptionId id, const std::string& option, const char* value, std::string* error)
-{
-    if (m_options->keySource != KeySource::None) {
-        *error = "verify: more than one key is given; give one of --secret-env, --key-file, --jwks, "
-                 "--secret-base64url or --secret, once";
-        return false;
-    }
-    if (*value == '\0') {
-        *error = "verify: " + option + " is empty; give " + (id == OptionId::SecretEnv ? "the name of a variable" : "the key");
-        return false;
-    }
-    if (id == OptionId::VerifyKeyFile || id == OptionId::Jwks) {
-        m_options->keySource = id == OptionId::Jwks ? KeySource::JwkSetFile : KeySource::File;
-        m_options->keyFile = value;
-        return true;
-    }
-    if (id == OptionId::SecretBase64Url) {
-        // Decoded when the key is loaded, into memory that is wiped.
-        m_options->keySource = KeySource::Base64Url;
-        m_options->secret = value;
-        return true;
-    }
-    const char* secret = value;
-    if (id == OptionId::SecretEnv) {
-        m_options->secretEnv = value;
-        secret = EnvironmentVariable(value);
-        if (secret == nullptr || *secret == '\0') {
-            // Not quoted: it may be the secret itself, given in place of a name.
-            *error = std::string("verify: --secret-env: the environment has ") + (secret == nullptr
-                ? "no variable of the name given (the name is not shown, in case it is a secret typed in the "
-                  "wrong place); export it first"
-                : "that variable, but it is empty; give it the secret");
-            return false;
-        }
-    }
-    // Any bytes key an HMAC: a verifier need not share the interface's
-    // limit to text. The secret stays where it stands, never copied unwiped.
-    m_options->keySource = id == OptionId::SecretEnv ? KeySource::Environment : KeySource::Argument;
-    m_options->secret = secret;
-    return true;
 }
 
 bool VerifyParser::Expect(ExpectedClaim* claim, const std::string& option, const std::string& value, std::string* error)
@@ -160,20 +121,15 @@ bool VerifyParser::Seconds(OptionId id, const std::string& option, const std::st
 
 bool VerifyParser::Apply(const OptionRow& info, const std::string& option, const char* value, std::string* error)
 {
-    // Before text is made: a secret copied into a std::string would be freed unwiped.
-    if (info.id == OptionId::Secret || info.id == OptionId::SecretEnv || info.id == OptionId::VerifyKeyFile
-        || info.id == OptionId::Jwks || info.id == OptionId::SecretBase64Url)
-        return Key(info.id, option, value, error);
+    // The key before text is made: a secret copied into a std::string
+    // would be freed unwiped.
+    const SharedOptionParser::Result shared = m_shared.Apply(info, option, value, error);
+    if (shared != SharedOptionParser::Result::NotShared)
+        return shared == SharedOptionParser::Result::Taken;
     const std::string text = value != nullptr ? value : "";
     switch (info.id) {
     case OptionId::VerifyAlg:
         return Algorithms(option, text, error);
-    case OptionId::KeepNewline:
-        m_options->keepNewline = true;
-        return true;
-    case OptionId::SecretIsText:
-        m_options->secretIsText = true;
-        return true;
     case OptionId::ExpectIss:
         return Expect(&m_options->expected.issuer, option, text, error);
     case OptionId::ExpectSub:
@@ -187,11 +143,7 @@ bool VerifyParser::Apply(const OptionRow& info, const std::string& option, const
         m_options->quiet = true;
         return true;
     case OptionId::DecodeJson:
-        m_options->decodeJson = true;
-        return true;
-    case OptionId::Help:
-        m_options->action = Action::Help;
-        m_options->helpPage = HelpPage::Verify;
+        m_options->json = true;
         return true;
     default:
         return true;  // not in this scope
@@ -208,23 +160,23 @@ bool VerifyParser::Finish(std::string* error)
     bool keyed = false;
     for (const Algorithm* algorithm : m_options->allowed)
         keyed = keyed || algorithm->key != KeyKind::None;
-    if (keyed && m_options->keySource == KeySource::None) {
+    if (keyed && m_options->shared.key.source == KeySource::None) {
         *error = "verify needs the key: give --secret-env NAME, --key-file PATH, --jwks PATH, --secret-base64url "
                  "TEXT or --secret TEXT";
         return false;
     }
-    if (!keyed && m_options->keySource != KeySource::None) {
+    if (!keyed && m_options->shared.key.source != KeySource::None) {
         *error = "verify: a key is given, but --alg allows only none, which checks no signature; list the "
                  "algorithm the key is for";
         return false;
     }
-    if (m_options->quiet && m_options->decodeJson) {
+    if (m_options->quiet && m_options->json) {
         *error = "verify: --quiet prints nothing and --json prints JSON; give one of them";
         return false;
     }
-    if (m_options->keyFile == "-" && m_options->token.empty()) {
+    if (m_options->shared.key.file == "-" && m_options->token.token.empty()) {
         *error = std::string("verify: standard input is named twice (")
-            + (m_options->keySource == KeySource::JwkSetFile ? "--jwks" : "--key-file") + " - and the token); give the token as an argument, or the key in a file";
+            + (m_options->shared.key.source == KeySource::JwkSetFile ? "--jwks" : "--key-file") + " - and the token); give the token as an argument, or the key in a file";
         return false;
     }
     return true;
@@ -232,15 +184,15 @@ bool VerifyParser::Finish(std::string* error)
 
 } // namespace
 
-bool ParseVerifyOptions(int argc, char** argv, int64_t now, Options* options, std::string* error)
+bool ParseVerifyOptions(int argc, char** argv, int64_t now, VerifyOptions* options, std::string* error)
 {
-    options->action = Action::Verify;
     VerifyParser parser(now, options);
     const auto apply = [&parser](const OptionRow& info, const std::string& option, const char* value,
                                  std::string* message) { return parser.Apply(info, option, value, message); };
-    if (!WalkSubcommandArguments("verify", kScopeVerify, argc, argv, options, error, apply))
+    if (!WalkSubcommandArguments("verify", kScopeVerify, argc, argv, &options->token, &options->shared.help, error,
+            apply))
         return false;
-    return options->action == Action::Help || parser.Finish(error);
+    return options->shared.help || parser.Finish(error);
 }
 
 } // namespace jwtgen_host
