@@ -2,23 +2,8 @@
 
 #include <ctype.h>
 
-#include <jwtgen/jwtgen.h>
-
 namespace jwtgen_host {
 namespace {
-
-const Algorithm kAlgorithms[] = {
-    {"none", JWT::JWT_ALGORITHM_NONE, KeyKind::None, nullptr, nullptr},
-    {"HS256", JWT::JWT_ALGORITHM_HS256, KeyKind::Secret, "SHA256", nullptr},
-    {"HS384", JWT::JWT_ALGORITHM_HS384, KeyKind::Secret, "SHA384", nullptr},
-    {"HS512", JWT::JWT_ALGORITHM_HS512, KeyKind::Secret, "SHA512", nullptr},
-    {"RS256", JWT::JWT_ALGORITHM_RS256, KeyKind::Rsa, "SHA256", nullptr},
-    {"RS384", JWT::JWT_ALGORITHM_RS384, KeyKind::Rsa, "SHA384", nullptr},
-    {"RS512", JWT::JWT_ALGORITHM_RS512, KeyKind::Rsa, "SHA512", nullptr},
-    {"ES256", JWT::JWT_ALGORITHM_ES256, KeyKind::Ec, "SHA256", "P-256"},
-    {"ES384", JWT::JWT_ALGORITHM_ES384, KeyKind::Ec, "SHA384", "P-384"},
-    {"ES512", JWT::JWT_ALGORITHM_ES512, KeyKind::Ec, "SHA512", "P-521"},
-};
 
 bool SameIgnoringCase(const std::string& text, const char* name)
 {
@@ -34,11 +19,28 @@ bool SameIgnoringCase(const std::string& text, const char* name)
 
 const Algorithm* FindAlgorithm(const std::string& name)
 {
-    for (const Algorithm& algorithm : kAlgorithms) {
+    for (const Algorithm& algorithm : JWT::Jws::kAlgorithms) {
         if (SameIgnoringCase(name, algorithm.name))
             return &algorithm;
     }
     return nullptr;
+}
+
+const char* AlgorithmKind(const Algorithm& algorithm)
+{
+    switch (algorithm.family) {
+    case Family::Hmac:
+        return "HMAC";
+    case Family::Rsa:
+        return algorithm.padding == JWT::Jws::Padding::Pss ? "RSASSA-PSS" : "RSASSA-PKCS1-v1_5";
+    case Family::Ecdsa:
+        return "ECDSA";
+    case Family::EdDsa:
+        return "EdDSA";
+    case Family::None:
+        break;
+    }
+    return "no signature";
 }
 
 const char* UnsupportedAlgorithmKind(const std::string& name)
@@ -57,10 +59,12 @@ const char* UnsupportedAlgorithmKind(const std::string& name)
     return nullptr;
 }
 
-std::string AlgorithmNames()
+std::string AlgorithmNames(AlgorithmSet set)
 {
     std::string names;
-    for (const Algorithm& algorithm : kAlgorithms) {
+    for (const Algorithm& algorithm : JWT::Jws::kAlgorithms) {
+        if (set == AlgorithmSet::Signed && !JWT::Jws::ModuleSigns(algorithm))
+            continue;
         if (!names.empty())
             names += ", ";
         names += algorithm.name;

@@ -6,7 +6,7 @@ namespace jwtgen_host {
 
 bool AcceptHmacKeyText(const SignOptions& options, const char* text, size_t size, std::string* error)
 {
-    if (options.algorithm->key != KeyKind::Secret || options.shared.key.secretIsText)
+    if (KeyFor(*options.algorithm) != KeyKind::Secret || options.shared.key.secretIsText)
         return true;
     const KeyTextKind kind = ClassifyKeyText(text, size);
     if (kind == KeyTextKind::Secret)

@@ -74,13 +74,15 @@ std::string ExplainKey(const Algorithm& algorithm, EVP_PKEY* key)
 {
     const std::string type = EVP_PKEY_get0_type_name(key) != nullptr ? EVP_PKEY_get0_type_name(key) : "unknown";
     const std::string wants = std::string("; ") + algorithm.name + " needs ";
-    if (algorithm.key == KeyKind::Rsa) {
+    if (KeyFor(algorithm) == KeyKind::Rsa) {
         if (!EVP_PKEY_is_a(key, "RSA"))
             return "the key is " + KeyOfType(type) + wants + "an RSA private key (rsaEncryption)";
         const int bits = EVP_PKEY_get_bits(key);
-        if (bits < 2048)
+        const std::string least = std::to_string(algorithm.minimumKeyBits);
+        if (bits < algorithm.minimumKeyBits)
             return "the key is an RSA key of " + std::to_string(bits) + " bits, too short to sign with" + wants
-                + "at least 2048 bits; make one with openssl genpkey -algorithm RSA -pkeyopt rsa_keygen_bits:2048";
+                + "at least " + least + " bits; make one with openssl genpkey -algorithm RSA -pkeyopt rsa_keygen_bits:"
+                + least;
     } else {
         if (!EVP_PKEY_is_a(key, "EC"))
             return "the key is " + KeyOfType(type) + wants + "an EC private key on " + algorithm.curve;
@@ -100,9 +102,9 @@ std::string ExplainKey(const Algorithm& algorithm, EVP_PKEY* key)
 
 std::string ExplainUnfitKey(const Algorithm& algorithm, const char* key, size_t size, bool fromFile)
 {
-    const std::string kind = algorithm.key == KeyKind::Rsa ? "an RSA" : "an EC";
+    const std::string kind = KeyFor(algorithm) == KeyKind::Rsa ? "an RSA" : "an EC";
     const std::string what = std::string(algorithm.name) + " signs with " + kind + " private key in PEM";
-    if (algorithm.key != KeyKind::Rsa && algorithm.key != KeyKind::Ec)
+    if (KeyFor(algorithm) != KeyKind::Rsa && KeyFor(algorithm) != KeyKind::Ec)
         return std::string("signing with ") + algorithm.name + " failed; try again";
     if (!fromFile)
         return what + ", which this option cannot give (it gives an HMAC secret); give --key-file with the key";

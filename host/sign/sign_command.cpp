@@ -71,7 +71,7 @@ bool LoadKey(const SignOptions& options, SecretBuffer<JWT::HostChar>* key, std::
     const char* text = options.shared.key.secret;
     size_t size = text != nullptr ? strlen(text) : 0;
     if (options.shared.key.source == KeySource::File) {
-        const bool stripLineEnd = options.algorithm->key == KeyKind::Secret && !options.shared.key.keepNewline;
+        const bool stripLineEnd = KeyFor(*options.algorithm) == KeyKind::Secret && !options.shared.key.keepNewline;
         const ReadStatus status = ReadKeyFile(options.shared.key.file, stripLineEnd, &fileText, error);
         if (status == ReadStatus::NoMemory)
             NoMemory();
@@ -87,7 +87,7 @@ bool LoadKey(const SignOptions& options, SecretBuffer<JWT::HostChar>* key, std::
     // A secret is signed with exactly its bytes; what a PEM key loses on
     // the way (a leading byte-order mark) changes no key. Checked as UTF-8
     // when it was read or parsed.
-    const bool secret = options.algorithm->key == KeyKind::Secret;
+    const bool secret = KeyFor(*options.algorithm) == KeyKind::Secret;
     const ModuleText result = ToModuleText(text, size, secret, key);
     if (result == ModuleText::NoMemory)
         NoMemory();

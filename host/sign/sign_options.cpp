@@ -207,7 +207,14 @@ bool Parser::Algorithm(const std::string& option, const std::string& text, std::
     m_options->algorithm = FindAlgorithm(text);
     if (m_options->algorithm == nullptr) {
         *error = option + " \"" + (IsUtf8(text) ? text : "(not UTF-8)") + "\" is no algorithm; give one of "
-            + AlgorithmNames();
+            + AlgorithmNames(AlgorithmSet::Signed);
+        return false;
+    }
+    if (!JWT::Jws::ModuleSigns(*m_options->algorithm)) {
+        // The module's algorithm codes are fixed; a host cannot ask it for this one.
+        *error = option + " " + m_options->algorithm->name + " is " + AlgorithmKind(*m_options->algorithm)
+            + ", which jwtgen verify checks but the module does not sign; sign with one of "
+            + AlgorithmNames(AlgorithmSet::Signed);
         return false;
     }
     return true;
@@ -298,7 +305,7 @@ bool Parser::Finish(std::string* error)
             "file to all but one of them";
         return false;
     }
-    if (m_options->algorithm->key == KeyKind::None && m_options->shared.key.source != KeySource::None) {
+    if (KeyFor(*m_options->algorithm) == KeyKind::None && m_options->shared.key.source != KeySource::None) {
         *error = "a key is given, but --alg is none, which signs nothing; give --alg HS256 or another "
             "algorithm that uses the key";
         return false;

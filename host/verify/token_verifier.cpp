@@ -50,7 +50,7 @@ bool HeaderAlgorithm(const ParsedToken& token, const VerifyRequest& request, con
         return false;
     }
     if (*algorithm == nullptr) {
-        *reason = "the header's \"alg\" is none of " + AlgorithmNames() + " (names are case-sensitive in a token)";
+        *reason = "the header's \"alg\" is none of " + AlgorithmNames(AlgorithmSet::Verified) + " (names are case-sensitive in a token)";
         return false;
     }
     if (!Allowed(request.allowed, *algorithm)) {
@@ -98,7 +98,7 @@ bool NoDuplicates(const ParsedToken& token, std::string* reason)
 
 // The key to check the token by: the one given, or the one of the set that
 // the token's "kid" or algorithm picks.
-const VerifyKey* KeyFor(const ParsedToken& token, const VerifyRequest& request, const Algorithm& algorithm,
+const VerifyKey* ChooseKey(const ParsedToken& token, const VerifyRequest& request, const Algorithm& algorithm,
     std::string* reason)
 {
     if (request.keySet == nullptr)
@@ -117,13 +117,13 @@ const VerifyKey* KeyFor(const ParsedToken& token, const VerifyRequest& request, 
 Verdict SignatureVerdict(const ParsedToken& token, const VerifyRequest& request, const Algorithm& algorithm,
     const VerifyKey** key, std::string* reason)
 {
-    if (algorithm.key == KeyKind::None) {
+    if (KeyFor(algorithm) == KeyKind::None) {
         if (token.signature.empty())
             return Verdict::Valid;
         *reason = "the token says \"alg\" none, yet carries a signature";
         return Verdict::Invalid;
     }
-    *key = KeyFor(token, request, algorithm, reason);
+    *key = ChooseKey(token, request, algorithm, reason);
     if (*key == nullptr)
         return Verdict::Invalid;
     std::string why;

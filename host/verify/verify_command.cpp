@@ -24,7 +24,7 @@ bool ServesOne(const VerifyOptions& options, const VerifyKey& key, std::string* 
 {
     for (const Algorithm* algorithm : options.allowed) {
         std::string why;
-        if (algorithm->key == KeyKind::None || KeyFits(*algorithm, key, &why))
+        if (KeyFor(*algorithm) == KeyKind::None || KeyFits(*algorithm, key, &why))
             return true;
         if (first->empty())
             *first = why;
@@ -61,7 +61,7 @@ std::string CheckedLine(const Algorithm& used, const VerifyKey& key, const Verif
     const std::string date = FormatUtcDate(options.expected.now);
     const std::string times = "its times hold at " + (date.empty() ? std::to_string(options.expected.now) : date)
         + (options.expected.leeway != 0 ? " (leeway " + std::to_string(options.expected.leeway) + " s)" : "");
-    if (used.key == KeyKind::None)
+    if (KeyFor(used) == KeyKind::None)
         return "The token carries no signature, as --alg none allows; " + times;
     return std::string("The signature is valid: ") + used.name + " with " + DescribeKey(key) + "; " + times;
 }

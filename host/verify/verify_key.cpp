@@ -13,8 +13,6 @@
 namespace jwtgen_host {
 namespace {
 
-constexpr int kMinimumRsaBits = 2048;
-
 struct FreeBio {
     void operator()(BIO* bio) const { BIO_free(bio); }
 };
@@ -116,6 +114,8 @@ std::string DescribeKind(const VerifyKey& key)
         return "an RSA key of " + std::to_string(key.bits) + " bits";
     case KeyKind::Ec:
         return key.curve.empty() ? "an EC key whose curve has no name" : "an EC key on " + key.curve;
+    case KeyKind::Edwards:
+        return "an EdDSA key on " + key.curve;
     case KeyKind::None:
         break;
     }
@@ -132,14 +132,14 @@ std::string DescribeKey(const VerifyKey& key)
 bool KeyFits(const Algorithm& algorithm, const VerifyKey& key, std::string* why)
 {
     const std::string wants = std::string(algorithm.name) + " needs ";
-    if (algorithm.key == KeyKind::None)
+    if (KeyFor(algorithm) == KeyKind::None)
         return true;
     if (!key.algorithm.empty() && key.algorithm != algorithm.name) {
         *why = "the key is " + DescribeKey(key) + ", whose \"alg\" is " + key.algorithm + "; " + algorithm.name
             + " needs a key for " + algorithm.name;
         return false;
     }
-    if (algorithm.key == KeyKind::Secret) {
+    if (KeyFor(algorithm) == KeyKind::Secret) {
         if (key.kind == KeyKind::Secret)
             return true;
         // The forgery this prevents: a token MACed with the public key's own text.
@@ -147,16 +147,18 @@ bool KeyFits(const Algorithm& algorithm, const VerifyKey& key, std::string* why)
             "used as one";
         return false;
     }
-    if (key.kind != algorithm.key) {
-        *why = "the key is " + DescribeKey(key) + "; " + wants + (algorithm.key == KeyKind::Rsa ? "an RSA" : "an EC")
-            + " public key (--key-file, or --jwks)";
+    if (key.kind != KeyFor(algorithm)) {
+        const KeyKind kind = KeyFor(algorithm);
+        const std::string noun = kind == KeyKind::Rsa ? "an RSA" : kind == KeyKind::Ec ? "an EC" : std::string("an ") + algorithm.curve;
+        *why = "the key is " + DescribeKey(key) + "; " + wants + noun + " public key (--key-file, or --jwks)";
         return false;
     }
-    if (key.kind == KeyKind::Rsa && key.bits < kMinimumRsaBits) {
-        *why = "the key is " + DescribeKey(key) + ", too short to trust; " + wants + "at least 2048 bits";
+    if (key.kind == KeyKind::Rsa && key.bits < algorithm.minimumKeyBits) {
+        *why = "the key is " + DescribeKey(key) + ", too short to trust; " + wants + "at least "
+            + std::to_string(algorithm.minimumKeyBits) + " bits";
         return false;
     }
-    if (key.kind == KeyKind::Ec && key.curve != algorithm.curve) {
+    if (algorithm.curve != nullptr && key.curve != algorithm.curve) {
         *why = "the key is " + DescribeKey(key) + "; " + wants + "a key on " + algorithm.curve;
         return false;
     }

@@ -134,7 +134,7 @@ bool DecodeSecret(const VerifyOptions& options, VerifyKey* key, std::string* err
 bool AllowsKeyKind(const VerifyOptions& options, KeyKind kind)
 {
     for (const Algorithm* algorithm : options.allowed) {
-        if (algorithm->key == kind)
+        if (KeyFor(*algorithm) == kind)
             return true;
     }
     return false;

@@ -47,12 +47,12 @@ bool VerifyParser::Algorithms(const std::string& option, const std::string& list
         const char* unsupported = UnsupportedAlgorithmKind(name);
         if (algorithm == nullptr && unsupported != nullptr) {
             *error = "verify: " + option + " " + name + " is " + unsupported + ", a JWS algorithm that verify does "
-                "not support yet; it checks " + AlgorithmNames() + ", separated by commas";
+                "not support yet; it checks " + AlgorithmNames(AlgorithmSet::Verified) + ", separated by commas";
             return false;
         }
         if (algorithm == nullptr) {
             *error = "verify: " + option + " \"" + (IsUtf8(name) ? name : "(not UTF-8)") + "\" is no algorithm; "
-                "give one or more of " + AlgorithmNames() + ", separated by commas";
+                "give one or more of " + AlgorithmNames(AlgorithmSet::Verified) + ", separated by commas";
             return false;
         }
         bool listed = false;
@@ -159,7 +159,7 @@ bool VerifyParser::Finish(std::string* error)
     }
     bool keyed = false;
     for (const Algorithm* algorithm : m_options->allowed)
-        keyed = keyed || algorithm->key != KeyKind::None;
+        keyed = keyed || KeyFor(*algorithm) != KeyKind::None;
     if (keyed && m_options->shared.key.source == KeySource::None) {
         *error = "verify needs the key: give --secret-env NAME, --key-file PATH, --jwks PATH, --secret-base64url "
                  "TEXT or --secret TEXT";

@@ -97,7 +97,7 @@ const EVP_MD* DigestOf(const jwtgen_host::Algorithm& algorithm)
 // The signature checked again, by the test's own OpenSSL path.
 bool HoldsIndependently(const jwtgen_host::Algorithm& algorithm, const Key& key, const jwtgen_host::ParsedToken& token)
 {
-    switch (algorithm.key) {
+    switch (jwtgen_host::KeyFor(algorithm)) {
     case jwtgen_host::KeyKind::None:
         return token.signature.empty();
     case jwtgen_host::KeyKind::Secret:
@@ -107,6 +107,8 @@ bool HoldsIndependently(const jwtgen_host::Algorithm& algorithm, const Key& key,
     case jwtgen_host::KeyKind::Ec:
         return jwtgen_test::VerifyEcdsaRawSignature(key.publicPem, DigestOf(algorithm), token.signingInput,
             token.signature);
+    case jwtgen_host::KeyKind::Edwards:
+        break;  // not among the names fuzzed
     }
     return false;
 }

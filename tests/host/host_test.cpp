@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -19,6 +20,7 @@
 
 #include <openssl/evp.h>
 
+#include "jws/algorithms.h"
 #include "run_command.h"
 #include "support/verify.h"
 
@@ -1434,6 +1436,53 @@ TEST(JwtgenDocs, BashCompletionOffersTheOptions)
         std::vector<std::string>{std::string(JWTGEN_TEST_KEYS) + "/rsa1024_pkcs8.pem"});
     EXPECT_EQ(Completions({"jwtgen", "decode", "--j"}), std::vector<std::string>{"--json"});
     EXPECT_TRUE(Completions({"jwtgen", "--sub", ""}).empty());
+}
+
+// The algorithm names a text lists, in its order.
+std::vector<std::string> AlgorithmsIn(const std::string& text)
+{
+    static const std::regex name("\\b(none|[HRPE]S(256|384|512)|EdDSA)\\b");
+    std::vector<std::string> names;
+    for (std::sregex_iterator it(text.begin(), text.end(), name), end; it != end; ++it)
+        names.push_back(it->str());
+    return names;
+}
+
+// What lies between the first begin at or after from, and the first end after it.
+std::string Between(const std::string& text, const std::string& begin, const std::string& end, size_t from = 0)
+{
+    const size_t start = text.find(begin, from);
+    if (start == std::string::npos)
+        return std::string();
+    const size_t stop = text.find(end, start + begin.size());
+    return text.substr(start + begin.size(), stop == std::string::npos ? std::string::npos : stop - start - begin.size());
+}
+
+// The table's names: those the module signs, or all.
+std::vector<std::string> TableAlgorithms(bool signedOnly)
+{
+    std::vector<std::string> names;
+    for (const JWT::Jws::Algorithm& algorithm : JWT::Jws::kAlgorithms) {
+        if (!signedOnly || JWT::Jws::ModuleSigns(algorithm))
+            names.push_back(algorithm.name);
+    }
+    return names;
+}
+
+// The lists of algorithms that --help, the man page, doc/command.md and
+// the completions give are the table's (jws/algorithms.h): sign's its
+// signed rows.
+TEST(JwtgenDocs, AlgorithmListsAreTheTables)
+{
+    const std::vector<std::string> signs = TableAlgorithms(true);
+    EXPECT_EQ(AlgorithmsIn(Between(Jwtgen({"sign", "--help"}).out, "--alg NAME", "in any case")), signs);
+    const std::string man = ReadFile(JWTGEN_MAN_PAGE);
+    EXPECT_EQ(AlgorithmsIn(Between(man, ".BI \\-\\-alg \" NAME\"", "in any case")), signs);
+    EXPECT_EQ(AlgorithmsIn(Between(ReadFile(kCommandPage), "| `--alg NAME` |", "in any case")), signs);
+    EXPECT_EQ(Completions({"jwtgen", "--alg", ""}), signs);
+    EXPECT_EQ(Completions({"jwtgen", "sign", "--alg", ""}), signs);
+    const std::string zsh = ReadFile(JWTGEN_ZSH_COMPLETION);
+    EXPECT_EQ(AlgorithmsIn(Between(zsh, "sign_algorithms=(", ")")), signs);
 }
 
 // The zsh completion is tried in a shell by completion_pty.py; here, that it
