@@ -50,6 +50,10 @@ inline constexpr Algorithm kAlgorithms[] = {
     {"ES256", JWT_ALGORITHM_ES256, Family::Ecdsa, "SHA256", "P-256", NID_X9_62_prime256v1, Padding::None, 0, 64},
     {"ES384", JWT_ALGORITHM_ES384, Family::Ecdsa, "SHA384", "P-384", NID_secp384r1, Padding::None, 0, 96},
     {"ES512", JWT_ALGORITHM_ES512, Family::Ecdsa, "SHA512", "P-521", NID_secp521r1, Padding::None, 0, 132},
+    {"PS256", kNotSigned, Family::Rsa, "SHA256", nullptr, NID_undef, Padding::Pss, 2048, 0},
+    {"PS384", kNotSigned, Family::Rsa, "SHA384", nullptr, NID_undef, Padding::Pss, 2048, 0},
+    {"PS512", kNotSigned, Family::Rsa, "SHA512", nullptr, NID_undef, Padding::Pss, 2048, 0},
+    {"EdDSA", kNotSigned, Family::EdDsa, nullptr, "Ed25519", NID_ED25519, Padding::None, 0, 64},
 };
 
 constexpr size_t kAlgorithmCount = sizeof kAlgorithms / sizeof kAlgorithms[0];

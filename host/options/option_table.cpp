@@ -78,12 +78,15 @@ const OptionRow kOptions[] = {
         "instead"},
 
     {"--alg", nullptr, OptionId::VerifyAlg, "NAME[,NAME]...", kVerify, S::Verify,
-        "the algorithms to accept (required): the header's\n"
-        "\"alg\" must be one of them; none only when listed"},
+        "the algorithms to accept (required), separated by\n"
+        "commas: none, HS256, HS384, HS512, RS256, RS384,\n"
+        "RS512, ES256, ES384, ES512, PS256, PS384, PS512 or\n"
+        "EdDSA, in any case; the header's \"alg\" must be one\n"
+        "of them; none only when listed"},
     {"--key-file", nullptr, OptionId::VerifyKeyFile, "PATH", kVerify, S::Verify,
         "a PEM public key, certificate or private key, or a\n"
-        "JWK (RSA, EC or oct), or a file holding the HMAC\n"
-        "secret; - reads standard input"},
+        "JWK (RSA, EC, OKP or oct), or a file holding the\n"
+        "HMAC secret; - reads standard input"},
     {"--jwks", nullptr, OptionId::Jwks, "PATH", kVerify, S::Verify,
         "a JWK Set ({\"keys\":[...]}): the key the token's\n"
         "\"kid\" names, or the only one that fits its \"alg\""},

@@ -49,8 +49,8 @@ const char* UnsupportedAlgorithmKind(const std::string& name)
         const char* name;
         const char* kind;
     } known[] = {
-        {"PS256", "RSASSA-PSS"}, {"PS384", "RSASSA-PSS"}, {"PS512", "RSASSA-PSS"}, {"EdDSA", "EdDSA (Ed25519, Ed448)"},
-        {"Ed25519", "EdDSA"}, {"Ed448", "EdDSA"}, {"ES256K", "ECDSA on secp256k1"},
+        {"Ed25519", "EdDSA on Ed25519 by its fully-specified name (tokens that list EdDSA verify)"},
+        {"Ed448", "EdDSA on Ed448"}, {"ES256K", "ECDSA on secp256k1"},
     };
     for (const auto& each : known) {
         if (SameIgnoringCase(name, each.name))

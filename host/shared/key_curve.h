@@ -9,8 +9,9 @@
 
 namespace jwtgen_host {
 
-// The curve of an EC key by the name the algorithms give it ("P-256" and
-// the like), else the group's own name; empty for explicit parameters.
+// The curve of an EC or EdDSA key by the name the algorithm table gives it
+// ("P-256", "Ed25519"), else an EC group's own name; empty for explicit
+// parameters and for keys of no curve.
 std::string CurveOf(EVP_PKEY* key);
 
 } // namespace jwtgen_host

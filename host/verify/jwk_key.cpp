@@ -144,6 +144,28 @@ bool ReadEc(const json_t* jwk, VerifyKey* key, std::string* error)
     return true;
 }
 
+// An OKP key (RFC 8037): EdDSA's public key, x, on the curve crv names.
+bool ReadOkp(const json_t* jwk, VerifyKey* key, std::string* error)
+{
+    const char* crv = TextMember(jwk, "crv");
+    if (crv == nullptr || strcmp(crv, "Ed25519") != 0) {
+        *error = "its \"crv\" is not Ed25519, the curve of the EdDSA tokens verify checks";
+        return false;
+    }
+    std::string x;
+    if (!BytesMember(jwk, "x", &x, error))
+        return false;
+    key->publicKey.reset(EVP_PKEY_new_raw_public_key_ex(nullptr, "ED25519", nullptr,
+        reinterpret_cast<const unsigned char*>(x.data()), x.size()));
+    if (!key->publicKey) {
+        *error = "its \"x\" is no Ed25519 public key (32 bytes)";
+        return false;
+    }
+    key->kind = KeyKind::Edwards;
+    key->curve = CurveOf(key->publicKey.get());
+    return true;
+}
+
 bool ReadOct(const json_t* jwk, VerifyKey* key, std::string* error)
 {
     WipedString bytes;
@@ -211,9 +233,11 @@ bool ReadJwk(const json_t* jwk, VerifyKey* key, std::string* error)
         read = ReadEc(jwk, key, error);
     else if (kty != nullptr && strcmp(kty, "oct") == 0)
         read = ReadOct(jwk, key, error);
+    else if (kty != nullptr && strcmp(kty, "OKP") == 0)
+        read = ReadOkp(jwk, key, error);
     else
         *error = std::string("its \"kty\" is ") + (ShowableText(kty) ? std::string("\"") + kty + "\"" : "not text")
-            + ", where verify takes RSA, EC and oct";
+            + ", where verify takes RSA, EC, OKP (Ed25519) and oct";
     ERR_clear_error();
     if (!read)
         return false;

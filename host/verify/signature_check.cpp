@@ -87,6 +87,26 @@ bool EcdsaToDer(const VerifyKey& key, const std::string& signature, std::string*
     return true;
 }
 
+// An RSA signature padded as algorithm says: PKCS #1 v1.5, or PSS with
+// MGF1 on the same digest and a salt exactly as long as it (RFC 7518 3.5),
+// so a signature with any other salt is not one of PS*.
+bool SetRsaPadding(const Algorithm& algorithm, EVP_PKEY_CTX* context)
+{
+    if (algorithm.padding != JWT::Jws::Padding::Pss)
+        return EVP_PKEY_CTX_set_rsa_padding(context, RSA_PKCS1_PADDING) == 1;
+    return EVP_PKEY_CTX_set_rsa_padding(context, RSA_PKCS1_PSS_PADDING) == 1
+        && EVP_PKEY_CTX_set_rsa_pss_saltlen(context, RSA_PSS_SALTLEN_DIGEST) == 1
+        && EVP_PKEY_CTX_set_rsa_mgf1_md_name(context, algorithm.digest, nullptr) == 1;
+}
+
+// The width a signature by key must have: the table's for EdDSA, the
+// modulus's for RSA.
+size_t SignatureWidth(const Algorithm& algorithm, const VerifyKey& key)
+{
+    return algorithm.signatureBytes != 0 ? algorithm.signatureBytes
+                                         : static_cast<size_t>(EVP_PKEY_get_size(key.publicKey.get()));
+}
+
 SignatureCheck CheckPublicKey(const Algorithm& algorithm, const VerifyKey& key, const std::string& input,
     const std::string& signature, std::string* why)
 {
@@ -94,17 +114,19 @@ SignatureCheck CheckPublicKey(const Algorithm& algorithm, const VerifyKey& key, 
     if (key.kind == KeyKind::Ec) {
         if (!EcdsaToDer(key, signature, &checked, why))
             return why->empty() ? SignatureCheck::Failed : SignatureCheck::Invalid;
-    } else if (signature.size() != static_cast<size_t>(EVP_PKEY_get_size(key.publicKey.get()))) {
+    } else if (signature.size() != SignatureWidth(algorithm, key)) {
         *why = "the signature is " + std::to_string(signature.size()) + " bytes, where one by " + DescribeKey(key)
-            + " is " + std::to_string(EVP_PKEY_get_size(key.publicKey.get()));
+            + " is " + std::to_string(SignatureWidth(algorithm, key));
         return SignatureCheck::Invalid;
     }
+    // EdDSA hashes inside: it takes no digest (the table's is null) and is
+    // checked in one call.
     std::unique_ptr<EVP_MD_CTX, FreeDigestContext> context(EVP_MD_CTX_new());
     EVP_PKEY_CTX* keyContext = nullptr;
     if (!context
         || EVP_DigestVerifyInit_ex(context.get(), &keyContext, algorithm.digest, nullptr, nullptr,
                key.publicKey.get(), nullptr) != 1
-        || (key.kind == KeyKind::Rsa && EVP_PKEY_CTX_set_rsa_padding(keyContext, RSA_PKCS1_PADDING) != 1))
+        || (key.kind == KeyKind::Rsa && !SetRsaPadding(algorithm, keyContext)))
         return SignatureCheck::Failed;
     const int verified = EVP_DigestVerify(context.get(), Bytes(checked), checked.size(), Bytes(input), input.size());
     if (verified == 1)

@@ -90,10 +90,13 @@ bool ReadPublicKey(const char* text, size_t size, VerifyKey* key, std::string* e
         } else if (EVP_PKEY_is_a(key->publicKey.get(), "EC")) {
             key->kind = KeyKind::Ec;
             key->curve = CurveOf(key->publicKey.get());
+        } else if (EVP_PKEY_is_a(key->publicKey.get(), "ED25519")) {
+            key->kind = KeyKind::Edwards;
+            key->curve = CurveOf(key->publicKey.get());
         } else {
             const char* type = EVP_PKEY_get0_type_name(key->publicKey.get());
             *error = std::string("the key file holds a key of type ") + (type != nullptr ? type : "unknown")
-                + "; verify checks RS* with an RSA key and ES* with an EC key";
+                + "; verify checks RS* and PS* with an RSA key, ES* with an EC key and EdDSA with an Ed25519 key";
             key->publicKey.reset();
             return false;
         }
@@ -115,7 +118,7 @@ std::string DescribeKind(const VerifyKey& key)
     case KeyKind::Ec:
         return key.curve.empty() ? "an EC key whose curve has no name" : "an EC key on " + key.curve;
     case KeyKind::Edwards:
-        return "an EdDSA key on " + key.curve;
+        return "an " + key.curve + " key";
     case KeyKind::None:
         break;
     }

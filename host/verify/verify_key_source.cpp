@@ -91,7 +91,7 @@ bool ReadKeyFile(const VerifyOptions& options, VerifyKey* key, std::string* erro
     const KeyTextKind kind = options.shared.key.secretIsText ? KeyTextKind::Secret : ClassifyKeyText(file.data(), file.size());
     if (kind == KeyTextKind::Jwk)
         return ReadSingleJwk(options, file.data(), file.size(), key, error);
-    if (kind == KeyTextKind::Pem && (AllowsKeyKind(options, KeyKind::Rsa) || AllowsKeyKind(options, KeyKind::Ec))) {
+    if (kind == KeyTextKind::Pem && AllowsPublicKey(options)) {
         if (ReadPublicKey(file.data(), file.size(), key, error))
             return true;
         *error = DescribeKeySource(options.shared.key) + ": " + *error;
@@ -130,6 +130,15 @@ bool DecodeSecret(const VerifyOptions& options, VerifyKey* key, std::string* err
 }
 
 } // namespace
+
+bool AllowsPublicKey(const VerifyOptions& options)
+{
+    for (const Algorithm* algorithm : options.allowed) {
+        if (KeyFor(*algorithm) != KeyKind::None && KeyFor(*algorithm) != KeyKind::Secret)
+            return true;
+    }
+    return false;
+}
 
 bool AllowsKeyKind(const VerifyOptions& options, KeyKind kind)
 {

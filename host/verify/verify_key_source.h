@@ -20,6 +20,10 @@ struct VerifyKeys {
 // Whether --alg lists an algorithm that takes keys of kind.
 bool AllowsKeyKind(const VerifyOptions& options, KeyKind kind);
 
+// Whether an algorithm --alg lists checks with a public key (RS*, PS*,
+// ES*, EdDSA).
+bool AllowsPublicKey(const VerifyOptions& options);
+
 // Reads the key options.shared.key.source names into *keys. False with *error, a
 // message that names the option and never quotes the key.
 bool LoadVerifyKeys(const VerifyOptions& options, VerifyKeys* keys, std::string* error);

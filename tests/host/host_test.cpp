@@ -1471,7 +1471,7 @@ std::vector<std::string> TableAlgorithms(bool signedOnly)
 
 // The lists of algorithms that --help, the man page, doc/command.md and
 // the completions give are the table's (jws/algorithms.h): sign's its
-// signed rows.
+// signed rows, verify's every row.
 TEST(JwtgenDocs, AlgorithmListsAreTheTables)
 {
     const std::vector<std::string> signs = TableAlgorithms(true);
@@ -1483,6 +1483,16 @@ TEST(JwtgenDocs, AlgorithmListsAreTheTables)
     EXPECT_EQ(Completions({"jwtgen", "sign", "--alg", ""}), signs);
     const std::string zsh = ReadFile(JWTGEN_ZSH_COMPLETION);
     EXPECT_EQ(AlgorithmsIn(Between(zsh, "sign_algorithms=(", ")")), signs);
+
+    const std::vector<std::string> verifies = TableAlgorithms(false);
+    EXPECT_GT(verifies.size(), signs.size());
+    EXPECT_EQ(AlgorithmsIn(Between(Jwtgen({"verify", "--help"}).out, "--alg NAME[,NAME]...", "in any case")), verifies);
+    EXPECT_EQ(AlgorithmsIn(Between(man, ".BI \\-\\-alg \" NAME\\fR[,\\fPNAME\\fR]...\"", "in any case")), verifies);
+    EXPECT_EQ(AlgorithmsIn(Between(ReadFile(kCommandPage), "| `--alg NAME[,NAME]...` |", "in any case")), verifies);
+    EXPECT_EQ(Completions({"jwtgen", "verify", "--alg", ""}), verifies);
+    const std::string zshVerify = Between(zsh, "verify_algorithms=(", ")");
+    EXPECT_EQ(AlgorithmsIn(zshVerify.substr(zshVerify.find(' '))), std::vector<std::string>(verifies.begin() + signs.size(), verifies.end()));
+    EXPECT_EQ(zshVerify.substr(0, zshVerify.find(' ')), "$sign_algorithms");
 }
 
 // The zsh completion is tried in a shell by completion_pty.py; here, that it
