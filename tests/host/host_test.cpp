@@ -1438,6 +1438,50 @@ TEST(JwtgenDocs, BashCompletionOffersTheOptions)
     EXPECT_TRUE(Completions({"jwtgen", "--sub", ""}).empty());
 }
 
+// The command's rooms and what each may include, as doc/design.md draws
+// them: platform/ at the bottom, shared/ above it, options/ above that,
+// sign/, decode/ and verify/ each beside the others and never including
+// one another, and host/ itself (the entry and the dispatcher) over all.
+// No include runs back up, and no file of the command passes 400 lines.
+TEST(CommandRooms, IncludesRunDownOnlyAndFilesStaySmall)
+{
+    const std::map<std::string, std::set<std::string>> allowed = {
+        {"platform", {"platform"}},
+        {"shared", {"platform", "shared"}},
+        {"options", {"platform", "shared", "options"}},
+        {"sign", {"platform", "shared", "options", "sign"}},
+        {"decode", {"platform", "shared", "options", "decode"}},
+        {"verify", {"platform", "shared", "options", "verify"}},
+    };
+    const fs::path host = fs::path(JWTGEN_SOURCE_DIR) / "host";
+    size_t files = 0;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(host)) {
+        const std::string extension = entry.path().extension().string();
+        if (!entry.is_regular_file() || (extension != ".h" && extension != ".cpp"))
+            continue;
+        ++files;
+        const fs::path relative = entry.path().lexically_relative(host);
+        const bool top = ++relative.begin() == relative.end();
+        const std::string room = top ? "" : relative.begin()->string();
+        if (!top) {
+            ASSERT_EQ(allowed.count(room), 1u) << relative << " is in a room doc/design.md does not draw";
+        }
+        std::istringstream lines(ReadFile(entry.path().string()));
+        size_t count = 0;
+        for (std::string line; std::getline(lines, line); ++count) {
+            const std::string prefix = "#include \"host/";
+            if (line.rfind(prefix, 0) != 0 || top)
+                continue;
+            const std::string target = line.substr(prefix.size());
+            const size_t slash = target.find('/');
+            const std::string into = slash == std::string::npos ? "" : target.substr(0, slash);
+            EXPECT_EQ(allowed.at(room).count(into), 1u) << relative << ": " << line;
+        }
+        EXPECT_LE(count, 400u) << relative;
+    }
+    EXPECT_GT(files, 80u);
+}
+
 // The algorithm names a text lists, in its order.
 std::vector<std::string> AlgorithmsIn(const std::string& text)
 {
