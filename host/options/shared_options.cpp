@@ -75,7 +75,8 @@ bool SharedOptionParser::Key(OptionId id, const std::string& option, const char*
         return false;
     }
     if (*value == '\0') {
-        *error = m_prefix + option + " is empty; give " + (id == OptionId::SecretEnv ? "the name of a variable" : "the key");
+        *error = m_prefix + option + " is empty; give "
+            + (id == OptionId::SecretEnv ? "the name of a variable" : "the key");
         return false;
     }
     const KeySource source = SourceOf(id);
@@ -95,7 +96,8 @@ bool SharedOptionParser::Key(OptionId id, const std::string& option, const char*
             return false;
         }
         if (*secret == '\0') {
-            *error = m_prefix + std::string("--secret-env ") + key.secretEnv + ": the variable is empty; give it the secret";
+            *error = m_prefix + std::string("--secret-env ") + key.secretEnv
+                + ": the variable is empty; give it the secret";
             return false;
         }
     }

@@ -12,6 +12,7 @@
 #include <openssl/pem.h>
 
 #include "host/shared/key_curve.h"
+#include "host/shared/openssl_owned.h"
 
 namespace jwtgen_host {
 namespace {
@@ -22,12 +23,6 @@ struct PemBlock {
     size_t end = 0;     // past the "-----END ...-----" line
 };
 
-struct FreeKey {
-    void operator()(EVP_PKEY* key) const { EVP_PKEY_free(key); }
-};
-struct FreeBio {
-    void operator()(BIO* bio) const { BIO_free(bio); }
-};
 
 // The PEM blocks of text in order; only their labels and places are kept,
 // since the text is a key and no copy of it may be left unwiped.

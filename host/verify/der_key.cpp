@@ -1,4 +1,5 @@
 #include "host/verify/der_key.h"
+#include "host/shared/openssl_owned.h"
 
 #include <limits.h>
 
@@ -10,10 +11,6 @@
 
 namespace jwtgen_host {
 namespace {
-
-struct FreeDecoder {
-    void operator()(OSSL_DECODER_CTX* decoder) const { OSSL_DECODER_CTX_free(decoder); }
-};
 
 // A passphrase is never asked for: verify must not stop at a prompt.
 int NoPassphrase(char*, int, int, void*) { return -1; }

@@ -10,35 +10,28 @@
 #include <openssl/core_names.h>
 #include <openssl/err.h>
 #include <openssl/evp.h>
+#include <openssl/objects.h>
 #include <openssl/param_build.h>
 
 #include "host/shared/base64url.h"
 #include "host/platform/secret_buffer.h"
+#include "host/shared/openssl_owned.h"
 
 namespace jwtgen_host {
 namespace {
 
-struct FreeBignum {
-    void operator()(BIGNUM* number) const { BN_free(number); }
-};
-struct FreeParamBuilder {
-    void operator()(OSSL_PARAM_BLD* builder) const { OSSL_PARAM_BLD_free(builder); }
-};
-struct FreeParams {
-    void operator()(OSSL_PARAM* params) const { OSSL_PARAM_free(params); }
-};
-struct FreeKeyContext {
-    void operator()(EVP_PKEY_CTX* context) const { EVP_PKEY_CTX_free(context); }
-};
 using Bignum = std::unique_ptr<BIGNUM, FreeBignum>;
 
-// The curves RFC 7518 names, by the names OpenSSL's providers take, with
-// the width of a coordinate.
-const struct {
-    const char* crv;
-    const char* group;
-    size_t width;
-} kCurves[] = {{"P-256", "prime256v1", 32}, {"P-384", "secp384r1", 48}, {"P-521", "secp521r1", 66}};
+// The ECDSA row of the algorithm table whose curve crv names (RFC 7518),
+// or null: its R and S are each as wide as a coordinate.
+const Algorithm* EcdsaCurve(const char* crv)
+{
+    for (const Algorithm& algorithm : JWT::Jws::kAlgorithms) {
+        if (algorithm.family == Family::Ecdsa && crv != nullptr && strcmp(crv, algorithm.curve) == 0)
+            return &algorithm;
+    }
+    return nullptr;
+}
 
 const char* TextMember(const json_t* jwk, const char* name)
 {
@@ -108,11 +101,8 @@ bool ReadRsa(const json_t* jwk, VerifyKey* key, std::string* error)
 
 bool ReadEc(const json_t* jwk, VerifyKey* key, std::string* error)
 {
-    const char* crv = TextMember(jwk, "crv");
-    const auto* curve = std::begin(kCurves);
-    while (curve != std::end(kCurves) && (crv == nullptr || strcmp(crv, curve->crv) != 0))
-        ++curve;
-    if (curve == std::end(kCurves)) {
+    const Algorithm* curve = EcdsaCurve(TextMember(jwk, "crv"));
+    if (curve == nullptr) {
         *error = "its \"crv\" is not P-256, P-384 or P-521, the curves of ES256, ES384 and ES512";
         return false;
     }
@@ -123,20 +113,22 @@ bool ReadEc(const json_t* jwk, VerifyKey* key, std::string* error)
     // RFC 7518 6.2.1.2 writes each coordinate as wide as the curve's field;
     // some writers (PyJWT 2.6 on P-521) drop a leading zero byte, which
     // leaves the number the same, so a shorter one is widened again.
-    if (x.size() > curve->width || y.size() > curve->width) {
-        *error = std::string("its \"x\" and \"y\" must each be at most ") + std::to_string(curve->width)
-            + " bytes on " + curve->crv;
+    const size_t width = curve->signatureBytes / 2;
+    if (x.size() > width || y.size() > width) {
+        *error = std::string("its \"x\" and \"y\" must each be at most ") + std::to_string(width) + " bytes on "
+            + curve->curve;
         return false;
     }
-    const std::string point = "\x04" + std::string(curve->width - x.size(), '\0') + x
-        + std::string(curve->width - y.size(), '\0') + y;
+    const std::string point = "\x04" + std::string(width - x.size(), '\0') + x
+        + std::string(width - y.size(), '\0') + y;
     std::unique_ptr<OSSL_PARAM_BLD, FreeParamBuilder> builder(OSSL_PARAM_BLD_new());
-    if (!builder || OSSL_PARAM_BLD_push_utf8_string(builder.get(), OSSL_PKEY_PARAM_GROUP_NAME, curve->group, 0) != 1
+    const char* group = OBJ_nid2sn(curve->curveNid);
+    if (!builder || OSSL_PARAM_BLD_push_utf8_string(builder.get(), OSSL_PKEY_PARAM_GROUP_NAME, group, 0) != 1
         || OSSL_PARAM_BLD_push_octet_string(builder.get(), OSSL_PKEY_PARAM_PUB_KEY, point.data(), point.size()) != 1)
         throw std::bad_alloc();
     key->publicKey.reset(KeyFromParams("EC", builder.get()));
     if (!key->publicKey) {
-        *error = std::string("its \"x\" and \"y\" are no point on ") + curve->crv;
+        *error = std::string("its \"x\" and \"y\" are no point on ") + curve->curve;
         return false;
     }
     key->kind = KeyKind::Ec;

@@ -1,4 +1,5 @@
 #include "host/verify/signature_check.h"
+#include "host/shared/openssl_owned.h"
 
 #include <string.h>
 
@@ -14,19 +15,6 @@
 
 namespace jwtgen_host {
 namespace {
-
-struct FreeMac {
-    void operator()(EVP_MAC* mac) const { EVP_MAC_free(mac); }
-};
-struct FreeMacContext {
-    void operator()(EVP_MAC_CTX* context) const { EVP_MAC_CTX_free(context); }
-};
-struct FreeDigestContext {
-    void operator()(EVP_MD_CTX* context) const { EVP_MD_CTX_free(context); }
-};
-struct FreeEcdsaSignature {
-    void operator()(ECDSA_SIG* signature) const { ECDSA_SIG_free(signature); }
-};
 
 const unsigned char* Bytes(const std::string& text) { return reinterpret_cast<const unsigned char*>(text.data()); }
 

@@ -1,4 +1,5 @@
 #include "host/verify/verify_key.h"
+#include "host/shared/openssl_owned.h"
 
 #include <string.h>
 
@@ -12,16 +13,6 @@
 
 namespace jwtgen_host {
 namespace {
-
-struct FreeBio {
-    void operator()(BIO* bio) const { BIO_free(bio); }
-};
-struct FreeDecoder {
-    void operator()(OSSL_DECODER_CTX* decoder) const { OSSL_DECODER_CTX_free(decoder); }
-};
-struct FreeCertificate {
-    void operator()(X509* certificate) const { X509_free(certificate); }
-};
 
 // A passphrase is never asked for: verify must not stop at a prompt, and
 // needs no private half anyway.

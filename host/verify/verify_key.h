@@ -14,17 +14,14 @@
 #include "host/shared/algorithms.h"
 #include "host/platform/secret_buffer.h"
 #include "host/shared/key_curve.h"
+#include "host/shared/openssl_owned.h"
 
 namespace jwtgen_host {
-
-struct FreePublicKey {
-    void operator()(EVP_PKEY* key) const { EVP_PKEY_free(key); }
-};
 
 struct VerifyKey {
     KeyKind kind = KeyKind::None;  // None: no key was given
     SecretBuffer<char> secret;     // Secret: the HMAC key's bytes
-    std::unique_ptr<EVP_PKEY, FreePublicKey> publicKey;  // Rsa, Ec
+    std::unique_ptr<EVP_PKEY, FreeKey> publicKey;  // Rsa, Ec
     int bits = 0;                  // Rsa: the modulus's
     std::string curve;             // Ec: "P-256", "P-384", "P-521", or the group's own name
     // A JWK's: the one algorithm it is for ("alg"; empty: any that fits its
