@@ -1,18 +1,14 @@
 #include "host/sign/sign_options.h"
 
-#include <stdlib.h>
 #include <string.h>
 
 #include <limits>
 
-#include "host/shared/file_reader.h"
-#include "host/platform/command_text.h"
 #include "host/options/option_advice.h"
 #include "host/options/option_table.h"
 #include "host/options/option_values.h"
-#include "host/sign/module_text.h"
-#include "host/platform/platform.h"
 #include "host/shared/time_value.h"
+#include "host/sign/module_text.h"
 #include "text/utf.h"
 
 namespace jwtgen_host {
