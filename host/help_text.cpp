@@ -2,8 +2,8 @@
 
 #include <string.h>
 
-#include "host/exit_codes.h"
-#include "host/option_table.h"
+#include "host/shared/exit_codes.h"
+#include "host/options/option_table.h"
 
 namespace jwtgen_host {
 namespace {

@@ -6,9 +6,12 @@
 
 #include <string>
 
-#include "host/options.h"
 
 namespace jwtgen_host {
+
+// What --help prints: the overview of every command (jwtgen --help), or
+// the page of one, with its examples (jwtgen sign|decode|verify --help).
+enum class HelpPage { Overview, Sign, Decode, Verify };
 
 std::string HelpText(HelpPage page = HelpPage::Overview);
 

@@ -28,13 +28,23 @@ _jwtgen_readline_part()
     printf '%s' "$word"
 }
 
-# Replies for the value of option $1, the value typed so far being $2.
+# The algorithms jwtgen signs, and those verify checks besides (the
+# command's one algorithm table; a test holds these lists to it).
+_jwtgen_sign_algorithms='none HS256 HS384 HS512 RS256 RS384 RS512 ES256 ES384 ES512'
+_jwtgen_verify_algorithms="$_jwtgen_sign_algorithms PS256 PS384 PS512 EdDSA"
+
+# Replies for the value of option $1 of subcommand $3 (empty for sign), the
+# value typed so far being $2.
 _jwtgen_value()
 {
-    local option=$1 value=$2
+    local option=$1 value=$2 subcommand=$3
     case $option in
         --alg)
-            compgen -W 'none HS256 HS384 HS512 RS256 RS384 RS512 ES256 ES384 ES512' -- "$value"
+            if [[ $subcommand == verify ]]; then
+                compgen -W "$_jwtgen_verify_algorithms" -- "$value"
+            else
+                compgen -W "$_jwtgen_sign_algorithms" -- "$value"
+            fi
             ;;
         --key-file|--module|--jwks)
             compgen -f -- "$value"
@@ -105,11 +115,11 @@ _jwtgen()
     if [[ $subcommand == decode ]]; then
         [[ $cur == -* ]] && mapfile -t replies < <(compgen -W '--json -h --help' -- "$cur")
     elif [[ $cur == --*=* ]]; then
-        mapfile -t replies < <(_jwtgen_value "${cur%%=*}" "${cur#*=}")
+        mapfile -t replies < <(_jwtgen_value "${cur%%=*}" "${cur#*=}" "$subcommand")
         replies=("${replies[@]/#/${cur%%=*}=}")
         _jwtgen_names_file "${cur%%=*}" && files=1
     elif [[ $count -gt 1 ]] && _jwtgen_takes_value "$prev" "$subcommand"; then
-        mapfile -t replies < <(_jwtgen_value "$prev" "$cur")
+        mapfile -t replies < <(_jwtgen_value "$prev" "$cur" "$subcommand")
         _jwtgen_names_file "$prev" && files=1
     elif [[ $subcommand == verify ]]; then
         mapfile -t replies < <(compgen -W '--alg --secret-env --key-file --jwks --secret-base64url --secret

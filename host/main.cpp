@@ -1,200 +1,48 @@
-// jwtgen: builds a JSON Web Token from the command line through the jwtgen
-// module, loaded at run time like any host would load it.
-#include <errno.h>
+// jwtgen: signs, decodes and verifies JSON Web Tokens; signing goes through
+// the jwtgen module, loaded at run time like any host would load it. Here
+// the command line is handed to its subcommand, and out of memory becomes
+// exit 4 on every way.
 #include <stdio.h>
 #include <string.h>
 #include <time.h>
 
-#include <memory>
 #include <new>
 #include <string>
 
-#include <jwtgen/jwtgen.h>
-
-#include "host/claims_json.h"
-#include "host/dead_token.h"
-#include "host/exit_codes.h"
-#include "host/file_reader.h"
+#include "host/command_line.h"
+#include "host/decode/decode_command.h"
 #include "host/help_text.h"
-#include "host/hmac_key_text.h"
-#include "host/command_text.h"
-#include "host/key_file.h"
-#include "host/module_loader.h"
-#include "host/module_text.h"
-#include "host/options.h"
-#include "host/platform.h"
-#include "host/token_builder.h"
-#include "host/token_decoder.h"
-#include "host/token_input.h"
-#include "host/token_output.h"
-#include "host/verify_command.h"
+#include "host/platform/platform.h"
+#include "host/shared/command_output.h"
+#include "host/shared/exit_codes.h"
+#include "host/sign/sign_command.h"
+#include "host/verify/verify_command.h"
 #include "host/version_text.h"
 
 namespace jwtgen_host {
 namespace {
 
-int Fail(int code, const std::string& message)
-{
-    fprintf(stderr, "jwtgen: %s\n", message.c_str());
-    return code;
-}
-
-// Thrown where memory runs out, so that every way there exits 4.
-void NoMemory() { throw std::bad_alloc(); }
-
-// Replaces every --json @FILE by the file's text, and checks every claims
-// JSON before the module sees it.
-bool ReadClaims(Options* options, std::string* error)
-{
-    for (ClaimOption& claim : options->claims) {
-        std::string where = claim.option;
-        if (claim.kind == ClaimOptionKind::JsonFile) {
-            SecretBuffer<char> bytes;
-            ReadProblem problem;
-            const ReadStatus status = ReadTextFile(claim.text, &bytes, &problem);
-            if (status == ReadStatus::NoMemory)
-                NoMemory();
-            if (status != ReadStatus::Ok) {
-                *error = DescribeReadProblem("claims file", claim.text, status, problem)
-                    + "; give --json @ a file of JSON text";
-                return false;
-            }
-            where += " @" + claim.text;
-            claim.kind = ClaimOptionKind::Json;
-            claim.text.assign(bytes.data(), bytes.size());
-            // Text given inline the parser has checked so already.
-            std::string why;
-            if (!ReachesModuleExactly(claim.text, &why)) {
-                *error = where + ": " + why;
-                return false;
-            }
-        }
-        std::string problem;
-        if (claim.kind == ClaimOptionKind::Json && !CheckClaimsJson(claim.text, &problem)) {
-            *error = where + ": " + problem + "; give one JSON object of claims, such as {\"role\":\"ops\"}";
-            return false;
-        }
-    }
-    return true;
-}
-
-// The key as host text, from where the options say; exits are the caller's.
-bool LoadKey(const Options& options, SecretBuffer<JWT::HostChar>* key, std::string* error)
-{
-    SecretBuffer<char> fileText;
-    const char* text = options.secret;
-    size_t size = text != nullptr ? strlen(text) : 0;
-    if (options.keySource == KeySource::File) {
-        const bool stripLineEnd = options.algorithm->key == KeyKind::Secret && !options.keepNewline;
-        const ReadStatus status = ReadKeyFile(options.keyFile, stripLineEnd, &fileText, error);
-        if (status == ReadStatus::NoMemory)
-            NoMemory();
-        if (status != ReadStatus::Ok)
-            return false;
-        text = fileText.data();
-        size = fileText.size();
-    }
-    if (text == nullptr)
-        return true;
-    if (!AcceptHmacKeyText(options, text, size, error))
-        return false;
-    // A secret is signed with exactly its bytes; what a PEM key loses on
-    // the way (a leading byte-order mark) changes no key. Checked as UTF-8
-    // when it was read or parsed.
-    const bool secret = options.algorithm->key == KeyKind::Secret;
-    const ModuleText result = ToModuleText(text, size, secret, key);
-    if (result == ModuleText::NoMemory)
-        NoMemory();
-    if (result != ModuleText::Ok) {
-        *error = DescribeKeySource(options) + ": the " + (secret ? "secret" : "key") + " cannot be signed with as "
-            "it is: " + DescribeModuleText(result);
-        return false;
-    }
-    return true;
-}
-
-int Decode(const Options& options)
-{
-    std::string token;
-    std::string error;
-    if (!ReadTokenInput(options, "decode", &token, &error))
-        return Fail(kExitUsage, error);
-    DecodedToken decoded;
-    if (!DecodeToken(token, options.decodeJson, &decoded, &error))
-        return Fail(kExitUnreadableToken, error + FileNameHint(options, "decode"));
-    return WriteDecodedToken(decoded, "decode", &error) ? kExitOk : Fail(kExitOutput, error);
-}
-
-struct DestroyGenerator {
-    void operator()(JWT::IJWTGenerator* generator) const { generator->Destroy(); }
-};
-
-int WriteLine(const std::string& text)
-{
-    fwrite(text.data(), 1, text.size(), stdout);
-    fputc('\n', stdout);
-    if (fflush(stdout) != 0 || ferror(stdout))
-        return Fail(kExitOutput, std::string("cannot write to standard output: ") + strerror(errno));
-    return kExitOk;
-}
-
-// Reads what the options name, then drives one generator of the module.
-int Generate(Options* options)
-{
-    std::string error;
-    if (!ReadClaims(options, &error))
-        return Fail(kExitUsage, error);
-    SecretBuffer<JWT::HostChar> key;
-    if (!LoadKey(*options, &key, &error))
-        return Fail(kExitUsage, error);
-
-    // Declared first, so unloaded last: after its generator is destroyed.
-    LoadedModule module;
-    if (!LoadModule(options->modulePath, &module, &error))
-        return Fail(kExitNoModule, error);
-    std::unique_ptr<JWT::IJWTGenerator, DestroyGenerator> generator(module.factory()());
-    if (!generator)
-        return Fail(kExitNoModule, "the module " + module.path()
-            + " gave no generator (CreateJWTGenerator returned null, out of memory); try again");
-
-    std::string text;
-    int32_t refused = JWT::JWT_OK;
-    if (!BuildToken(generator.get(), *options, key.empty() ? nullptr : key.data(), &text, &refused, &error)) {
-        const bool noMemory = refused == JWT::JWT_ERR_NO_MEMORY || refused == JWT::JWT_ERR_NO_TOKEN;
-        return Fail(noMemory ? kExitOutput : kExitRefused, error);
-    }
-    generator.reset();
-    key.Clear();
-    const std::string dead = DeadTokenProblem(text, options->dump, options->now);
-    if (!dead.empty()) {
-        if (options->strict)
-            return Fail(kExitUsage, dead + " (--strict)");
-        fprintf(stderr, "jwtgen: warning: %s (printed all the same; --strict refuses it)\n", dead.c_str());
-    }
-    return WriteLine(text);
-}
-
 int Run(int argc, char** argv)
 {
-    Options options;
+    CommandLine line;
     std::string error;
-    if (!ParseOptions(argc, argv, static_cast<int64_t>(time(nullptr)), &options, &error))
+    if (!ParseCommandLine(argc, argv, static_cast<int64_t>(time(nullptr)), &line, &error))
         return Fail(kExitUsage, error);
-    if (options.action == Action::Help) {
-        fputs(HelpText(options.helpPage).c_str(), stdout);
+    if (line.action == Action::Help) {
+        fputs(HelpText(line.helpPage).c_str(), stdout);
         return fflush(stdout) == 0 ? kExitOk : kExitOutput;
     }
-    if (options.action == Action::Version)
+    if (line.action == Action::Version)
         return WriteLine(VersionText());
-    if (options.action == Action::Usage) {
+    if (line.action == Action::Usage) {
         fputs(UsageText().c_str(), stderr);
         return kExitUsage;
     }
-    if (options.action == Action::Decode)
-        return Decode(options);
-    if (options.action == Action::Verify)
-        return RunVerify(options);
-    return Generate(&options);
+    if (line.action == Action::Decode)
+        return RunDecode(line.decode);
+    if (line.action == Action::Verify)
+        return RunVerify(line.verify);
+    return RunSign(&line.sign);
 }
 
 } // namespace

@@ -73,6 +73,7 @@ bool CSigner::Prepare()
     case Family::Rsa:
     case Family::Ecdsa:
         return m_signTemplate != nullptr || (!m_misfit && PreparePrivateKey());
+    case Family::EdDsa:  // verified by the command, never loaded here: it has no code
     case Family::None:
         break;
     }
@@ -157,13 +158,13 @@ bool CSigner::FitsAlgorithm()
 {
     bool fits = false;
     if (KeyFamily() == Family::Rsa) {
-        fits = EVP_PKEY_is_a(m_privateKey, "RSA") && EVP_PKEY_get_bits(m_privateKey) >= m_algorithm->minimumRsaBits;
+        fits = EVP_PKEY_is_a(m_privateKey, "RSA") && EVP_PKEY_get_bits(m_privateKey) >= m_algorithm->minimumKeyBits;
     } else if (EVP_PKEY_is_a(m_privateKey, "EC")) {
         int curve = NID_undef;
         // A group that cannot be read (memory ran out) gives no verdict.
         if (!ReadCurve(m_privateKey, &curve))
             return false;
-        fits = curve == m_algorithm->curve;
+        fits = curve == m_algorithm->curveNid;
     }
     m_misfit = !fits;
     return fits;
@@ -176,7 +177,7 @@ size_t CSigner::SignatureWidth() const
     const int size = m_privateKey != nullptr ? EVP_PKEY_get_size(m_privateKey) : 0;
     if (size > 0)
         return static_cast<size_t>(size);
-    return static_cast<size_t>(m_algorithm->minimumRsaBits) / 8;
+    return static_cast<size_t>(m_algorithm->minimumKeyBits) / 8;
 }
 
 size_t CSigner::SignatureRoom() const

@@ -20,8 +20,8 @@
 
 #include <jansson.h>
 
-#include "host/json_display.h"
-#include "host/token_decoder.h"
+#include "host/shared/json_display.h"
+#include "host/shared/token_decoder.h"
 #include "support/verify.h"
 
 namespace {

@@ -2,8 +2,8 @@
 // text an attacker chooses, against every kind of key it takes.
 //
 // Each input is a token, judged with all algorithms allowed by each of an
-// HMAC secret, an RSA 2048 public key and EC public keys on the three
-// curves. Beyond what the sanitizers catch, it requires:
+// HMAC secret, an RSA 2048 public key, EC public keys on the three curves
+// and an Ed25519 public key. Beyond what the sanitizers catch, it requires:
 //   - a token judged valid names, in its header, exactly the algorithm it
 //     was checked by, that algorithm fits the key, and its signature holds
 //     by an independent check with OpenSSL (tests/support/verify);
@@ -26,10 +26,10 @@
 
 #include <openssl/evp.h>
 
-#include "host/algorithms.h"
-#include "host/token_decoder.h"
-#include "host/token_verifier.h"
-#include "host/verify_key.h"
+#include "host/shared/algorithms.h"
+#include "host/shared/token_decoder.h"
+#include "host/verify/token_verifier.h"
+#include "host/verify/verify_key.h"
 #include "support/verify.h"
 
 namespace {
@@ -53,7 +53,8 @@ std::vector<std::unique_ptr<Key>> MakeKeys()
         abort();
     memcpy(secret->key.secret.data(), kSecret, strlen(kSecret));
     keys.push_back(std::move(secret));
-    for (const char* name : {"rsa2048_public.pem", "ec_p256_public.pem", "ec_p384_public.pem", "ec_p521_public.pem"}) {
+    for (const char* name : {"rsa2048_public.pem", "ec_p256_public.pem", "ec_p384_public.pem", "ec_p521_public.pem",
+             "ed25519_public.pem"}) {
         auto key = std::make_unique<Key>();
         key->publicPem = jwtgen_test::ReadTestKey(name);
         std::string error;
@@ -75,8 +76,8 @@ const std::vector<std::unique_ptr<Key>>& Keys()
 std::vector<const jwtgen_host::Algorithm*> AllAlgorithms()
 {
     std::vector<const jwtgen_host::Algorithm*> all;
-    for (const char* name : {"none", "HS256", "HS384", "HS512", "RS256", "RS384", "RS512", "ES256", "ES384", "ES512"})
-        all.push_back(jwtgen_host::FindAlgorithm(name));
+    for (const jwtgen_host::Algorithm& algorithm : JWT::Jws::kAlgorithms)
+        all.push_back(&algorithm);
     return all;
 }
 
@@ -97,16 +98,22 @@ const EVP_MD* DigestOf(const jwtgen_host::Algorithm& algorithm)
 // The signature checked again, by the test's own OpenSSL path.
 bool HoldsIndependently(const jwtgen_host::Algorithm& algorithm, const Key& key, const jwtgen_host::ParsedToken& token)
 {
-    switch (algorithm.key) {
+    switch (jwtgen_host::KeyFor(algorithm)) {
     case jwtgen_host::KeyKind::None:
         return token.signature.empty();
     case jwtgen_host::KeyKind::Secret:
         return jwtgen_test::HmacOf(DigestOf(algorithm), kSecret, token.signingInput) == token.signature;
     case jwtgen_host::KeyKind::Rsa:
+        // PS256 and the like by their name, not by the table's padding.
+        if (std::string(algorithm.name).rfind("PS", 0) == 0)
+            return jwtgen_test::VerifyRsaPssSignature(key.publicPem, DigestOf(algorithm), token.signingInput,
+                token.signature);
         return jwtgen_test::VerifyWithPublicKey(key.publicPem, DigestOf(algorithm), token.signingInput, token.signature);
     case jwtgen_host::KeyKind::Ec:
         return jwtgen_test::VerifyEcdsaRawSignature(key.publicPem, DigestOf(algorithm), token.signingInput,
             token.signature);
+    case jwtgen_host::KeyKind::Edwards:
+        return jwtgen_test::VerifyWithPublicKey(key.publicPem, nullptr, token.signingInput, token.signature);
     }
     return false;
 }

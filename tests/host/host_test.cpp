@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -19,6 +20,7 @@
 
 #include <openssl/evp.h>
 
+#include "jws/algorithms.h"
 #include "run_command.h"
 #include "support/verify.h"
 
@@ -1434,6 +1436,107 @@ TEST(JwtgenDocs, BashCompletionOffersTheOptions)
         std::vector<std::string>{std::string(JWTGEN_TEST_KEYS) + "/rsa1024_pkcs8.pem"});
     EXPECT_EQ(Completions({"jwtgen", "decode", "--j"}), std::vector<std::string>{"--json"});
     EXPECT_TRUE(Completions({"jwtgen", "--sub", ""}).empty());
+}
+
+// The command's rooms and what each may include, as doc/design.md draws
+// them: platform/ at the bottom, shared/ above it, options/ above that,
+// sign/, decode/ and verify/ each beside the others and never including
+// one another, and host/ itself (the entry and the dispatcher) over all.
+// No include runs back up, and no file of the command passes 400 lines.
+TEST(CommandRooms, IncludesRunDownOnlyAndFilesStaySmall)
+{
+    const std::map<std::string, std::set<std::string>> allowed = {
+        {"platform", {"platform"}},
+        {"shared", {"platform", "shared"}},
+        {"options", {"platform", "shared", "options"}},
+        {"sign", {"platform", "shared", "options", "sign"}},
+        {"decode", {"platform", "shared", "options", "decode"}},
+        {"verify", {"platform", "shared", "options", "verify"}},
+    };
+    const fs::path host = fs::path(JWTGEN_SOURCE_DIR) / "host";
+    size_t files = 0;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(host)) {
+        const std::string extension = entry.path().extension().string();
+        if (!entry.is_regular_file() || (extension != ".h" && extension != ".cpp"))
+            continue;
+        ++files;
+        const fs::path relative = entry.path().lexically_relative(host);
+        const bool top = ++relative.begin() == relative.end();
+        const std::string room = top ? "" : relative.begin()->string();
+        if (!top) {
+            ASSERT_EQ(allowed.count(room), 1u) << relative << " is in a room doc/design.md does not draw";
+        }
+        std::istringstream lines(ReadFile(entry.path().string()));
+        size_t count = 0;
+        for (std::string line; std::getline(lines, line); ++count) {
+            const std::string prefix = "#include \"host/";
+            if (line.rfind(prefix, 0) != 0 || top)
+                continue;
+            const std::string target = line.substr(prefix.size());
+            const size_t slash = target.find('/');
+            const std::string into = slash == std::string::npos ? "" : target.substr(0, slash);
+            EXPECT_EQ(allowed.at(room).count(into), 1u) << relative << ": " << line;
+        }
+        EXPECT_LE(count, 400u) << relative;
+    }
+    EXPECT_GT(files, 80u);
+}
+
+// The algorithm names a text lists, in its order.
+std::vector<std::string> AlgorithmsIn(const std::string& text)
+{
+    static const std::regex name("\\b(none|[HRPE]S(256|384|512)|EdDSA)\\b");
+    std::vector<std::string> names;
+    for (std::sregex_iterator it(text.begin(), text.end(), name), end; it != end; ++it)
+        names.push_back(it->str());
+    return names;
+}
+
+// What lies between the first begin at or after from, and the first end after it.
+std::string Between(const std::string& text, const std::string& begin, const std::string& end, size_t from = 0)
+{
+    const size_t start = text.find(begin, from);
+    if (start == std::string::npos)
+        return std::string();
+    const size_t stop = text.find(end, start + begin.size());
+    return text.substr(start + begin.size(), stop == std::string::npos ? std::string::npos : stop - start - begin.size());
+}
+
+// The table's names: those the module signs, or all.
+std::vector<std::string> TableAlgorithms(bool signedOnly)
+{
+    std::vector<std::string> names;
+    for (const JWT::Jws::Algorithm& algorithm : JWT::Jws::kAlgorithms) {
+        if (!signedOnly || JWT::Jws::ModuleSigns(algorithm))
+            names.push_back(algorithm.name);
+    }
+    return names;
+}
+
+// The lists of algorithms that --help, the man page, doc/command.md and
+// the completions give are the table's (jws/algorithms.h): sign's its
+// signed rows, verify's every row.
+TEST(JwtgenDocs, AlgorithmListsAreTheTables)
+{
+    const std::vector<std::string> signs = TableAlgorithms(true);
+    EXPECT_EQ(AlgorithmsIn(Between(Jwtgen({"sign", "--help"}).out, "--alg NAME", "in any case")), signs);
+    const std::string man = ReadFile(JWTGEN_MAN_PAGE);
+    EXPECT_EQ(AlgorithmsIn(Between(man, ".BI \\-\\-alg \" NAME\"", "in any case")), signs);
+    EXPECT_EQ(AlgorithmsIn(Between(ReadFile(kCommandPage), "| `--alg NAME` |", "in any case")), signs);
+    EXPECT_EQ(Completions({"jwtgen", "--alg", ""}), signs);
+    EXPECT_EQ(Completions({"jwtgen", "sign", "--alg", ""}), signs);
+    const std::string zsh = ReadFile(JWTGEN_ZSH_COMPLETION);
+    EXPECT_EQ(AlgorithmsIn(Between(zsh, "sign_algorithms=(", ")")), signs);
+
+    const std::vector<std::string> verifies = TableAlgorithms(false);
+    EXPECT_GT(verifies.size(), signs.size());
+    EXPECT_EQ(AlgorithmsIn(Between(Jwtgen({"verify", "--help"}).out, "--alg NAME[,NAME]...", "in any case")), verifies);
+    EXPECT_EQ(AlgorithmsIn(Between(man, ".BI \\-\\-alg \" NAME\\fR[,\\fPNAME\\fR]...\"", "in any case")), verifies);
+    EXPECT_EQ(AlgorithmsIn(Between(ReadFile(kCommandPage), "| `--alg NAME[,NAME]...` |", "in any case")), verifies);
+    EXPECT_EQ(Completions({"jwtgen", "verify", "--alg", ""}), verifies);
+    const std::string zshVerify = Between(zsh, "verify_algorithms=(", ")");
+    EXPECT_EQ(AlgorithmsIn(zshVerify.substr(zshVerify.find(' '))), std::vector<std::string>(verifies.begin() + signs.size(), verifies.end()));
+    EXPECT_EQ(zshVerify.substr(0, zshVerify.find(' ')), "$sign_algorithms");
 }
 
 // The zsh completion is tried in a shell by completion_pty.py; here, that it

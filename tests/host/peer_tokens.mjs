@@ -16,17 +16,19 @@ const jsonwebtoken = require("jsonwebtoken");
 
 const secret = "peer secret, shared by every maker";
 const publicKeys = { 256: "ec_p256_public.pem", 384: "ec_p384_public.pem", 512: "ec_p521_public.pem" };
+const rsa = (family) => family === "RS" || family === "PS";
 const publicPem = (family, bits) =>
-    readFileSync(`${keys}/${family === "RS" ? "rsa2048_public.pem" : publicKeys[bits]}`, "utf8");
+    readFileSync(`${keys}/${family === "Ed" ? "ed25519_public.pem" : rsa(family) ? "rsa2048_public.pem" : publicKeys[bits]}`, "utf8");
 const set = [];
 const ecKeys = { 256: "ec_p256_pkcs8.pem", 384: "ec_p384_pkcs8.pem", 512: "ec_p521_pkcs8.pem" };
 const pem = (family, bits) =>
-    readFileSync(`${keys}/${family === "RS" ? "rsa2048_pkcs8.pem" : ecKeys[bits]}`, "utf8");
+    readFileSync(`${keys}/${family === "Ed" ? "ed25519_pkcs8.pem" : rsa(family) ? "rsa2048_pkcs8.pem" : ecKeys[bits]}`, "utf8");
 const claims = (exp) => ({ sub: "alice", iss: "peer", aud: "api", iat: exp - 3600, exp });
 
-for (const family of ["HS", "RS", "ES"]) {
-    for (const bits of [256, 384, 512]) {
-        const alg = family + bits;
+const algorithms = ["HS", "RS", "ES", "PS"].flatMap((family) => [256, 384, 512].map((bits) => [family, bits]));
+for (const [family, bits] of [...algorithms, ["Ed", 0]]) {
+    {
+        const alg = family === "Ed" ? "EdDSA" : family + bits;
         const joseKey = family === "HS" ? new TextEncoder().encode(secret) : await jose.importPKCS8(pem(family, bits), alg);
         const nodeKey = family === "HS" ? secret : pem(family, bits);
         const exported = family === "HS" ? new TextEncoder().encode(secret)
@@ -37,8 +39,10 @@ for (const family of ["HS", "RS", "ES"]) {
                 .setProtectedHeader({ alg, typ: "JWT", kid: `k-${alg}` })
                 .sign(joseKey);
             console.log("jose", kind, alg, made);
-            console.log("jsonwebtoken", kind, alg,
-                jsonwebtoken.sign(claims(exp), nodeKey, { algorithm: alg, keyid: `k-${alg}`, noTimestamp: true }));
+            // jsonwebtoken signs no EdDSA.
+            if (alg !== "EdDSA")
+                console.log("jsonwebtoken", kind, alg,
+                    jsonwebtoken.sign(claims(exp), nodeKey, { algorithm: alg, keyid: `k-${alg}`, noTimestamp: true }));
         }
     }
 }

@@ -85,7 +85,7 @@ constexpr const char kRfc7520RsaToken[] =
     "oBwA78185hX-Es4JIwmDLJK3lfWRa-XtL0RnltuYv746iYTh_qHRD68BNt1uSNCrUCTJDt5aAE6x8wW1Kt9eRo4QPocSadnHXFxnt8Is9UzpE"
     "RV0ePPQdLuW3IS_de3xyIrDaLGdjluPxUAhb6L2aXic1U12podGU0KLUQSE_oI-ZnmKJ3F4uOZDnd6QZWJushZ41Axf_fcIe8u9ipH84ogore"
     "e7vjbU5y18kDquDg";
-// Figure 20 (4.2): PS384, which jwtgen does not support.
+// Figure 20 (4.2): PS384.
 constexpr const char kRfc7520PssToken[] =
     "eyJhbGciOiJQUzM4NCIsImtpZCI6ImJpbGJvLmJhZ2dpbnNAaG9iYml0b24uZXhhbXBsZSJ9." JWTGEN_RFC7520_PAYLOAD
     ".cu22eBqkYDKgIlTpzDXGvaFfz6WGoz7fUDcfT0kkOy42miAh2qyBzk1xEsnk2IpN6-tPid6VrklHkqsGqDqHCdP6O8TTB5dDDItllVo6_1OL"
@@ -103,6 +103,14 @@ constexpr const char kRfc7520HmacToken[] =
     ".s0h6KThzkfBBBkLspW1h84VsJZFTsPPqMDA7g1Md7p0";
 
 #undef JWTGEN_RFC7520_PAYLOAD
+
+// RFC 8037, Appendix A.2: the Ed25519 public key of A.1's private key.
+constexpr const char kRfc8037OkpJwk[] =
+    R"({"kty":"OKP","crv":"Ed25519","x":"11qYAYKxCrfVS_7TyWQHOg7hcvPapiMlrwIaaPcHURo"})";
+// A.4: EdDSA over the payload "Example of Ed25519 signing", which is no JSON.
+constexpr const char kRfc8037Token[] =
+    "eyJhbGciOiJFZERTQSJ9.RXhhbXBsZSBvZiBFZDI1NTE5IHNpZ25pbmc"
+    ".hgyY0il_MGCjP0JzlnLWG1PPOt7-09PGcvMg3AIbQR6dWbhijcNR4ki4iylGjg5BhVsPt9g7sVvpAr_MuM0KAg";
 
 } // namespace jwtgen_test
 

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 
+#include "jws/algorithms.h"
 #include "published_vectors.h"
 #include "run_command.h"
 #include "support/verify.h"
@@ -68,11 +70,11 @@ std::string TempFile(const std::string& name, const std::string& contents)
 std::vector<std::string> PeerKey(const std::string& alg)
 {
     const std::map<std::string, std::string> publicKeys = {
-        {"RS", "rsa2048_public.pem"}, {"ES256", "ec_p256_public.pem"}, {"ES384", "ec_p384_public.pem"},
-        {"ES512", "ec_p521_public.pem"}};
+        {"RS", "rsa2048_public.pem"}, {"PS", "rsa2048_public.pem"}, {"Ed", "ed25519_public.pem"},
+        {"ES256", "ec_p256_public.pem"}, {"ES384", "ec_p384_public.pem"}, {"ES512", "ec_p521_public.pem"}};
     if (alg.compare(0, 2, "HS") == 0)
         return {"--secret", kPeerSecret};
-    const auto key = publicKeys.find(alg.compare(0, 2, "RS") == 0 ? "RS" : alg);
+    const auto key = publicKeys.count(alg.substr(0, 2)) != 0 ? publicKeys.find(alg.substr(0, 2)) : publicKeys.find(alg);
     return {"--key-file", KeyPath(key->second)};
 }
 
@@ -165,9 +167,21 @@ std::vector<PeerToken> PeerTokens::s_tokens;
 ::testing::AssertionResult PeerTokens::s_made = ::testing::AssertionSuccess();
 std::string PeerTokens::s_missing;
 
+// Every algorithm of the table but none, as a maker signs them.
+std::set<std::string> SignedAlgorithms(const std::string& maker)
+{
+    std::set<std::string> names;
+    for (const JWT::Jws::Algorithm& algorithm : JWT::Jws::kAlgorithms) {
+        const bool eddsa = algorithm.family == JWT::Jws::Family::EdDsa;
+        if (algorithm.family != JWT::Jws::Family::None && !(eddsa && maker == "jsonwebtoken"))
+            names.insert(algorithm.name);
+    }
+    return names;
+}
+
 TEST_F(PeerTokens, EveryMakersTokensOfEveryAlgorithmVerify)
 {
-    std::map<std::string, int> makers;
+    std::map<std::string, std::set<std::string>> makers;
     for (const PeerToken& token : Tokens("valid")) {
         SCOPED_TRACE(token.maker + " " + token.alg);
         const CommandResult run = Verify(With({"--alg", token.alg, "--iss", "peer", "--sub", "alice", "--aud", "api",
@@ -177,10 +191,11 @@ TEST_F(PeerTokens, EveryMakersTokensOfEveryAlgorithmVerify)
         EXPECT_NE(run.out.find("The signature is valid: " + token.alg + " with "), std::string::npos) << run.out;
         // Header parameters of the maker's own are accepted and shown.
         EXPECT_NE(run.out.find("\"kid\": \"k-" + token.alg + "\""), std::string::npos) << run.out;
-        ++makers[token.maker];
+        makers[token.maker].insert(token.alg);
     }
+    // jsonwebtoken signs no EdDSA.
     for (const auto& maker : makers)
-        EXPECT_EQ(maker.second, 9) << maker.first << ": HS, RS and ES, each of 256, 384 and 512";
+        EXPECT_EQ(maker.second, SignedAlgorithms(maker.first)) << maker.first;
 }
 
 TEST_F(PeerTokens, ExpiredOnesDoNotUnlessTheLeewayOrTheClockSaysSo)
@@ -250,6 +265,37 @@ TEST_F(PeerTokens, TheConfusionForgeryDoesNot)
         EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
         EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
         EXPECT_EQ(run.err.find("BEGIN"), std::string::npos) << "the key text is never quoted: " << run.err;
+    }
+}
+
+// RSASSA-PSS signatures that are genuine, as OpenSSL checks them, but not
+// PS256's (RFC 7518 3.5): a salt longer than the digest, and MGF1 on SHA-1.
+TEST_F(PeerTokens, PssWithAnotherSaltOrMaskDigestDoesNot)
+{
+    const std::vector<PeerToken> longSalt = Tokens("longsalt");
+    const std::vector<PeerToken> otherMgf = Tokens("othermgf");
+    if (longSalt.empty() || otherMgf.empty())
+        GTEST_SKIP() << "the tokens are made by the python script: " << s_missing;
+    for (const PeerToken& token : {longSalt.front(), otherMgf.front()}) {
+        SCOPED_TRACE(token.kind);
+        const CommandResult run = Verify(With({"--alg", "PS256", token.token}, PeerKey("PS256")));
+        EXPECT_EQ(run.exitCode, 5) << run.err;
+        EXPECT_NE(run.err.find("the signature does not match"), std::string::npos) << run.err;
+    }
+}
+
+// jwtgen signs only what the module signs: the module's algorithm codes are
+// fixed, so PS* and EdDSA are refused, with what verify takes.
+TEST(JwtgenVerify, SigningRefusesWhatOnlyVerifyChecks)
+{
+    for (const char* alg : {"PS256", "PS384", "ps512", "EdDSA"}) {
+        SCOPED_TRACE(alg);
+        const CommandResult run = RunCommand({JWTGEN_COMMAND, "sign", "--alg", alg, "--key-file",
+            KeyPath(std::string(alg) == "EdDSA" ? "ed25519_pkcs8.pem" : "rsa2048_pkcs8.pem")});
+        EXPECT_EQ(run.exitCode, 2) << run.err;
+        EXPECT_EQ(run.out, "");
+        EXPECT_NE(run.err.find("which jwtgen verify checks but the module does not sign; sign with one of none, "),
+            std::string::npos) << run.err;
     }
 }
 
@@ -434,7 +480,10 @@ TEST(JwtgenVerify, UnfitKeysAreUsageErrors)
         {{"--alg", "ES256", "--key-file", KeyPath("ec_p384_public.pem")}, "ES256 needs a key on P-256"},
         {{"--alg", "ES512", "--key-file", KeyPath("ec_secp256k1_public.pem")}, "ES512 needs a key on P-521"},
         {{"--alg", "RS256", "--key-file", KeyPath("ec_p256_public.pem")}, "RS256 needs an RSA public key"},
-        {{"--alg", "ES256", "--key-file", KeyPath("ed25519_pkcs8.pem")}, "a key of type ED25519"},
+        {{"--alg", "ES256", "--key-file", KeyPath("ed25519_pkcs8.pem")}, "the key is an Ed25519 key; ES256 needs an EC"},
+        {{"--alg", "EdDSA", "--key-file", KeyPath("ec_p256_public.pem")}, "EdDSA needs an Ed25519 public key"},
+        {{"--alg", "PS256", "--key-file", KeyPath("rsa1024_pkcs8.pem")}, "an RSA key of 1024 bits, too short"},
+        {{"--alg", "PS256", "--key-file", KeyPath("rsa_pss_pkcs8.pem")}, "a key of type RSA-PSS"},
         {{"--alg", "RS256", "--key-file", KeyPath("rsa2048_encrypted_pkcs8.pem")}, "is encrypted"},
         {{"--alg", "RS256", "--secret", "s"}, "--alg lists no HS algorithm"},
         {{"--alg", "HS256", "--key-file", KeyPath("ec_p256_pkcs8.pem")}, "never taken as an HMAC secret"},
@@ -815,7 +864,7 @@ TEST(PublishedVectors, Rfc7515AndRfc7520TokensVerifyWithTheirKeys)
                   .exitCode, 0);
 }
 
-TEST(PublishedVectors, UnsecuredAndPssExamplesAreRefusedWithTheReason)
+TEST(PublishedVectors, UnsecuredExampleOnlyWhenListedAndThePssExampleVerifies)
 {
     const std::string now = std::to_string(kRfc7515Now);
     const std::string rsa = TempFile("rfc7520-rsa.jwk", kRfc7520RsaJwk);
@@ -828,12 +877,11 @@ TEST(PublishedVectors, UnsecuredAndPssExamplesAreRefusedWithTheReason)
         {{"--alg", "none", "--now", now, kRfc7515A5Token}, 0, ""},
         {{"--alg", "HS256", "--secret-base64url", kRfc7515A1K, "--now", now, kRfc7515A5Token}, 5,
             "signed with none, which --alg HS256 does not allow"},
-        // RFC 7520 4.2: PS384, named as what it is.
-        {{"--alg", "RS256", "--key-file", rsa, kRfc7520PssToken}, 5,
-            "signed with PS384, which is RSASSA-PSS, a JWS algorithm verify does not support yet"},
-        {{"--alg", "PS384", "--key-file", rsa, kRfc7520PssToken}, 2,
-            "--alg PS384 is RSASSA-PSS, a JWS algorithm that verify does not support yet"},
-        {{"--alg", "ps256,RS256", "--key-file", rsa, kRfc7520PssToken}, 2, "--alg ps256 is RSASSA-PSS"},
+        // RFC 7520 4.2: PS384, with the RSA key RS256 takes too.
+        {{"--alg", "PS384", "--key-file", rsa, kRfc7520PssToken}, 0, ""},
+        {{"--alg", "ps384,RS256", "--key-file", rsa, kRfc7520PssToken}, 0, ""},
+        {{"--alg", "RS256", "--key-file", rsa, kRfc7520PssToken}, 5, "signed with PS384, which --alg RS256 does not allow"},
+        {{"--alg", "PS256", "--key-file", rsa, kRfc7520PssToken}, 5, "signed with PS384, which --alg PS256 does not allow"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args[1]);
@@ -841,6 +889,42 @@ TEST(PublishedVectors, UnsecuredAndPssExamplesAreRefusedWithTheReason)
         EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
         EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
         EXPECT_EQ(run.err.find("no algorithm"), std::string::npos) << run.err;
+    }
+}
+
+// RFC 8037 A.4: EdDSA with the Ed25519 key of A.2, as a JWK and in a
+// JWK Set; a changed byte or the wrong curve is not valid.
+TEST(PublishedVectors, Rfc8037Ed25519ExampleVerifies)
+{
+    const std::string jwk = TempFile("rfc8037.jwk", kRfc8037OkpJwk);
+    const std::string set = TempFile("rfc8037.jwks", std::string(R"({"keys":[)") + kRfc8037OkpJwk + "]}");
+    const std::string token = kRfc8037Token;
+    std::string changed = token;
+    changed[changed.size() - 3] = changed[changed.size() - 3] == 'A' ? 'B' : 'A';
+    const struct {
+        std::vector<std::string> args;
+        int exitCode;
+        const char* message;
+    } cases[] = {
+        {{"--alg", "EdDSA", "--key-file", jwk, token}, 0, ""},
+        {{"--alg", "eddsa", "--jwks", set, token}, 0, ""},
+        {{"--alg", "EdDSA", "--key-file", jwk, changed}, 5, "the signature does not match"},
+        {{"--alg", "ES256", "--key-file", jwk, token}, 2, "the key is an Ed25519 key; ES256 needs an EC public key"},
+        {{"--alg", "ES256,EdDSA", "--jwks", set, Signed({"--alg", "none", "--sub", "x"})}, 5,
+            "signed with none, which --alg ES256,EdDSA does not allow"},
+        {{"--alg", "EdDSA", "--key-file", KeyPath("ed25519_public.pem"), token}, 5, "the signature does not match"},
+        {{"--alg", "EdDSA", "--key-file", TempFile("x25519.jwk", R"({"kty":"OKP","crv":"X25519","x":"AAAA"})"), token},
+            2, "its \"crv\" is not Ed25519"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args[2] + " " + c.args[3]);
+        const CommandResult run = Verify(c.args);
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+        if (c.exitCode == 0) {
+            EXPECT_NE(run.out.find("\"Example of Ed25519 signing\""), std::string::npos) << run.out;
+            EXPECT_NE(run.out.find("The signature is valid: EdDSA with an Ed25519 key"), std::string::npos) << run.out;
+        }
     }
 }
 

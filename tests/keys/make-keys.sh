@@ -38,6 +38,8 @@ openssl ecparam -name secp256k1 -genkey -noout -out ec_secp256k1_traditional.pem
 openssl pkey -in ec_secp256k1_traditional.pem -pubout -out ec_secp256k1_public.pem
 openssl genpkey -algorithm RSA-PSS -pkeyopt rsa_keygen_bits:2048 -out rsa_pss_pkcs8.pem
 openssl genpkey -algorithm ED25519 -out ed25519_pkcs8.pem
+# EdDSA's key, which verify takes.
+openssl pkey -in ed25519_pkcs8.pem -pubout -out ed25519_public.pem
 # A traditional DSA key: a private key of a type that signs nothing here.
 openssl genpkey -genparam -algorithm DSA -pkeyopt dsa_paramgen_bits:2048 -out dsa_parameters.tmp
 openssl genpkey -paramfile dsa_parameters.tmp | openssl pkey -traditional -out dsa_traditional.pem

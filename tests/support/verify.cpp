@@ -13,6 +13,7 @@
 #include <openssl/ec.h>
 #include <openssl/hmac.h>
 #include <openssl/pem.h>
+#include <openssl/rsa.h>
 
 namespace jwtgen_test {
 namespace {
@@ -176,6 +177,20 @@ bool VerifyWithPublicKey(const std::string& publicPem, const EVP_MD* digest, con
     Pkey key = PublicKeyFromPem(publicPem);
     MdCtx ctx(EVP_MD_CTX_new());
     if (!key || !ctx || EVP_DigestVerifyInit(ctx.get(), nullptr, digest, nullptr, key.get()) != 1)
+        return false;
+    return EVP_DigestVerify(ctx.get(), Bytes(signature), signature.size(), Bytes(data), data.size()) == 1;
+}
+
+bool VerifyRsaPssSignature(const std::string& publicPem, const EVP_MD* digest, const std::string& data,
+                           const std::string& signature)
+{
+    Pkey key = PublicKeyFromPem(publicPem);
+    MdCtx ctx(EVP_MD_CTX_new());
+    EVP_PKEY_CTX* keyContext = nullptr;
+    if (!key || !ctx || EVP_DigestVerifyInit(ctx.get(), &keyContext, digest, nullptr, key.get()) != 1
+        || EVP_PKEY_CTX_set_rsa_padding(keyContext, RSA_PKCS1_PSS_PADDING) != 1
+        || EVP_PKEY_CTX_set_rsa_pss_saltlen(keyContext, EVP_MD_get_size(digest)) != 1
+        || EVP_PKEY_CTX_set_rsa_mgf1_md(keyContext, digest) != 1)
         return false;
     return EVP_DigestVerify(ctx.get(), Bytes(signature), signature.size(), Bytes(data), data.size()) == 1;
 }

@@ -51,6 +51,11 @@ bool VerifyWithPublicKey(const std::string& publicPem, const EVP_MD* digest, con
 // ECDSA check of a fixed-width R || S signature: the halves are rebuilt into
 // the DER pair and verified with the PEM public key. False also when the
 // signature is not of even length.
+// The same for an RSASSA-PSS signature: MGF1 on digest, and a salt exactly
+// as long as digest's output.
+bool VerifyRsaPssSignature(const std::string& publicPem, const EVP_MD* digest, const std::string& data,
+                           const std::string& signature);
+
 bool VerifyEcdsaRawSignature(const std::string& publicPem, const EVP_MD* digest, const std::string& data,
                              const std::string& rs);
 

@@ -1,9 +1,0 @@
-#include "host/secret_buffer.h"
-
-#include "text/platform.h"
-
-namespace jwtgen_host {
-
-void WipeMemory(void* data, size_t size) { JWT::Platform::Wipe(data, size); }
-
-} // namespace jwtgen_host
