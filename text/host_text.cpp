@@ -78,21 +78,26 @@ COwned<char> AllocateNarrow(size_t length, Contents contents)
     return COwned<char>(bytes, length, contents);
 }
 
+// True when every unit of the span is 7-bit ASCII. A loop without an exit,
+// which the compiler vectorises: host texts are nearly always ASCII.
+bool IsAsciiSpan(const HostChar* span, size_t length)
+{
+    unsigned seen = 0;
+    for (size_t i = 0; i < length; ++i)
+        seen |= static_cast<unsigned>(span[i]);
+    return seen < 0x80;
+}
+
 // Every ANSI code page keeps 7-bit ASCII as it is, so a span of ASCII units
-// converts to the same bytes without the platform's two passes. NoText,
-// the buffer given back (wiped, for a secret), when the span holds anything
-// else.
+// (IsAsciiSpan) converts to the same bytes without the platform's two passes.
 CNarrowText NarrowAscii(const HostChar* span, size_t length, Contents contents)
 {
     COwned<char> buffer = AllocateNarrow(length, contents);
     if (buffer.get() == nullptr)
         return CNarrowText(TextResult::NoMemory);
-    for (size_t i = 0; i < length; ++i) {
-        const HostChar unit = span[i];
-        if (unit >= 0x80)
-            return CNarrowText(TextResult::NoText);
-        buffer.get()[i] = static_cast<char>(unit);
-    }
+    char* const bytes = buffer.get();
+    for (size_t i = 0; i < length; ++i)
+        bytes[i] = static_cast<char>(span[i]);
     return CNarrowText(std::move(buffer));
 }
 
@@ -111,9 +116,8 @@ CNarrowText Narrow(const HostChar* text, Contents contents)
     }
     if (length > INT32_MAX || length == 0)
         return CNarrowText(TextResult::NoText);
-    CNarrowText ascii = NarrowAscii(span, length, contents);
-    if (ascii.result() != TextResult::NoText)
-        return ascii;
+    if (IsAsciiSpan(span, length))
+        return NarrowAscii(span, length, contents);
     const int32_t units = static_cast<int32_t>(length);
 
     const int32_t needed = Platform::WideToAnsi(span, units, nullptr, 0);
