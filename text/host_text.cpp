@@ -45,6 +45,33 @@ bool IsAscii(const char* text, size_t length)
     return (seen & kHighBits) == 0;
 }
 
+// The conversions of ASCII below go in blocks of a fixed count through local
+// arrays, a form GCC vectorises at -O2 as well; a loop of unknown count it
+// vectorises only at -O3, and the module is built with -O2.
+constexpr size_t kBlock = 16;
+
+// Each of length units of from copied into to as the unit of the same
+// value; every unit is below 0x80. The blocks of a secret are wiped after.
+template <typename To, typename From>
+void CopyAscii(const From* from, size_t length, To* to, Contents contents)
+{
+    From in[kBlock];
+    To out[kBlock];
+    size_t i = 0;
+    for (; i + kBlock <= length; i += kBlock) {
+        memcpy(in, from + i, sizeof in);
+        for (size_t j = 0; j < kBlock; ++j)
+            out[j] = static_cast<To>(in[j]);
+        memcpy(to + i, out, sizeof out);
+    }
+    for (; i < length; ++i)
+        to[i] = static_cast<To>(from[i]);
+    if (contents == Contents::Secret && length >= kBlock) {
+        Platform::Wipe(in, sizeof in);
+        Platform::Wipe(out, sizeof out);
+    }
+}
+
 } // namespace
 
 size_t HostLength(const HostChar* text)
@@ -78,14 +105,23 @@ COwned<char> AllocateNarrow(size_t length, Contents contents)
     return COwned<char>(bytes, length, contents);
 }
 
-// True when every unit of the span is 7-bit ASCII. A loop without an exit,
-// which the compiler vectorises: host texts are nearly always ASCII.
+// True when every unit of the span is 7-bit ASCII; four units at a time,
+// as IsAscii reads bytes, without an exit (host texts are nearly always
+// ASCII).
 bool IsAsciiSpan(const HostChar* span, size_t length)
 {
-    unsigned seen = 0;
-    for (size_t i = 0; i < length; ++i)
-        seen |= static_cast<unsigned>(span[i]);
-    return seen < 0x80;
+    static_assert(sizeof(HostChar) == 2, "four units to a word");
+    constexpr uint64_t kHighBits = 0xFF80FF80FF80FF80u;
+    uint64_t seen = 0;
+    size_t i = 0;
+    for (; i + 4 <= length; i += 4) {
+        uint64_t word;
+        memcpy(&word, span + i, sizeof word);
+        seen |= word;
+    }
+    for (; i < length; ++i)
+        seen |= span[i];
+    return (seen & kHighBits) == 0;
 }
 
 // Every ANSI code page keeps 7-bit ASCII as it is, so a span of ASCII units
@@ -95,9 +131,7 @@ CNarrowText NarrowAscii(const HostChar* span, size_t length, Contents contents)
     COwned<char> buffer = AllocateNarrow(length, contents);
     if (buffer.get() == nullptr)
         return CNarrowText(TextResult::NoMemory);
-    char* const bytes = buffer.get();
-    for (size_t i = 0; i < length; ++i)
-        bytes[i] = static_cast<char>(span[i]);
+    CopyAscii(span, length, buffer.get(), contents);
     return CNarrowText(std::move(buffer));
 }
 
@@ -146,15 +180,13 @@ CHostText NarrowToHost(const char* text, size_t length)
         return CHostText(TextResult::NoText);
 
     // Only ASCII gets here, and every conversion on every platform gives
-    // each ASCII byte as the unit of the same value: widened in place, in a
-    // loop the compiler vectorises, rather than decoded one character at a
+    // each ASCII byte as the unit of the same value: widened in place, in
+    // blocks the compiler vectorises, rather than decoded one character at a
     // time (an encoded token is all ASCII, and the longest text handed out).
     COwned<HostChar> buffer(AllocateHost(length), length);
     if (buffer.get() == nullptr)
         return CHostText(TextResult::NoMemory);
-    HostChar* const units = buffer.get();
-    for (size_t i = 0; i < length; ++i)
-        units[i] = static_cast<HostChar>(static_cast<unsigned char>(text[i]));
+    CopyAscii(reinterpret_cast<const unsigned char*>(text), length, buffer.get(), Contents::Plain);
     return CHostText(std::move(buffer));
 }
 
