@@ -29,20 +29,30 @@ HostChar* AllocateHost(size_t length)
     return units;
 }
 
-// True when no byte is 0x80 or above; eight bytes at a time.
-bool IsAscii(const char* text, size_t length)
+// True when no unit is 0x80 or above: the units read a 64-bit word at a
+// time, without an exit (texts are nearly always ASCII), and every bit of a
+// unit above bit 6 tested. Unit is unsigned, of one or two bytes.
+template <typename Unit>
+bool IsAsciiUnits(const Unit* units, size_t length)
 {
-    constexpr uint64_t kHighBits = 0x8080808080808080u;
+    static_assert(sizeof(Unit) == 1 || sizeof(Unit) == 2, "a byte or a UTF-16 unit");
+    constexpr size_t kPerWord = sizeof(uint64_t) / sizeof(Unit);
+    constexpr uint64_t kHighBits = sizeof(Unit) == 1 ? 0x8080808080808080u : 0xFF80FF80FF80FF80u;
     uint64_t seen = 0;
     size_t i = 0;
-    for (; i + 8 <= length; i += 8) {
+    for (; i + kPerWord <= length; i += kPerWord) {
         uint64_t word;
-        memcpy(&word, text + i, sizeof word);
+        memcpy(&word, units + i, sizeof word);
         seen |= word;
     }
     for (; i < length; ++i)
-        seen |= static_cast<unsigned char>(text[i]);
+        seen |= units[i];
     return (seen & kHighBits) == 0;
+}
+
+bool IsAscii(const char* text, size_t length)
+{
+    return IsAsciiUnits(reinterpret_cast<const unsigned char*>(text), length);
 }
 
 // The conversions of ASCII below go in blocks of a fixed count through local
@@ -105,27 +115,8 @@ COwned<char> AllocateNarrow(size_t length, Contents contents)
     return COwned<char>(bytes, length, contents);
 }
 
-// True when every unit of the span is 7-bit ASCII; four units at a time,
-// as IsAscii reads bytes, without an exit (host texts are nearly always
-// ASCII).
-bool IsAsciiSpan(const HostChar* span, size_t length)
-{
-    static_assert(sizeof(HostChar) == 2, "four units to a word");
-    constexpr uint64_t kHighBits = 0xFF80FF80FF80FF80u;
-    uint64_t seen = 0;
-    size_t i = 0;
-    for (; i + 4 <= length; i += 4) {
-        uint64_t word;
-        memcpy(&word, span + i, sizeof word);
-        seen |= word;
-    }
-    for (; i < length; ++i)
-        seen |= span[i];
-    return (seen & kHighBits) == 0;
-}
-
 // Every ANSI code page keeps 7-bit ASCII as it is, so a span of ASCII units
-// (IsAsciiSpan) converts to the same bytes without the platform's two passes.
+// (IsAsciiUnits) converts to the same bytes without the platform's two passes.
 CNarrowText NarrowAscii(const HostChar* span, size_t length, Contents contents)
 {
     COwned<char> buffer = AllocateNarrow(length, contents);
@@ -150,7 +141,7 @@ CNarrowText Narrow(const HostChar* text, Contents contents)
     }
     if (length > INT32_MAX || length == 0)
         return CNarrowText(TextResult::NoText);
-    if (IsAsciiSpan(span, length))
+    if (IsAsciiUnits(span, length))
         return NarrowAscii(span, length, contents);
     const int32_t units = static_cast<int32_t>(length);
 
