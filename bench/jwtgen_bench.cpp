@@ -613,11 +613,39 @@ void PartFloorDump(benchmark::State& state)
 
 // ---- claim sets real tokens carry --------------------------------------------
 
+// Which table call sets a claim: a host writes the call for each claim it
+// sets, and makes no choice per token.
+enum class Call { Subject, Issuer, Audience, JWTId, Text, Expiration, NotBefore, IssuedAt, Integer, Boolean, Json };
+
+Call CallFor(const SetClaim& claim)
+{
+    const std::string name = claim.name;
+    switch (claim.kind) {
+    case SetClaim::Kind::String:
+        return name == "sub"   ? Call::Subject
+               : name == "iss" ? Call::Issuer
+               : name == "aud" ? Call::Audience
+               : name == "jti" ? Call::JWTId
+                               : Call::Text;
+    case SetClaim::Kind::Integer:
+        return name == "exp"   ? Call::Expiration
+               : name == "nbf" ? Call::NotBefore
+               : name == "iat" ? Call::IssuedAt
+                               : Call::Integer;
+    case SetClaim::Kind::Boolean:
+        return Call::Boolean;
+    case SetClaim::Kind::Json:
+        break;
+    }
+    return Call::Json;
+}
+
 // A claim set as a host holds it: its texts made once, each JSON value as
-// the one-member object AddClaim takes.
+// the one-member object AddClaim takes, and the call that sets each claim.
 struct HostSet {
     struct Entry {
-        const SetClaim* claim;
+        Call call;
+        int32_t number;
         HostString name;
         HostString value;
     };
@@ -629,7 +657,7 @@ struct HostSet {
             const std::string value = claim.kind == SetClaim::Kind::Json
                                           ? "{\"" + std::string(claim.name) + "\":" + claim.text + "}"
                                           : std::string(claim.text);
-            entries.push_back({&claim, H(claim.name), H(value)});
+            entries.push_back({CallFor(claim), claim.number, H(claim.name), H(value)});
         }
     }
 };
@@ -637,31 +665,29 @@ struct HostSet {
 // The registered claims through their setters, the rest through AddClaim.
 int32_t SetOne(IJWTGenerator* g, const HostSet::Entry& e)
 {
-    const std::string name = e.claim->name;
     const HostChar* value = e.value.c_str();
-    const int32_t number = e.claim->number;
-    switch (e.claim->kind) {
-    case SetClaim::Kind::String:
-        if (name == "sub")
-            return g->SetSubject(value);
-        if (name == "iss")
-            return g->SetIssuer(value);
-        if (name == "aud")
-            return g->SetAudience(value);
-        if (name == "jti")
-            return g->SetJWTId(value);
+    switch (e.call) {
+    case Call::Subject:
+        return g->SetSubject(value);
+    case Call::Issuer:
+        return g->SetIssuer(value);
+    case Call::Audience:
+        return g->SetAudience(value);
+    case Call::JWTId:
+        return g->SetJWTId(value);
+    case Call::Text:
         return g->AddClaim(e.name.c_str(), value);
-    case SetClaim::Kind::Integer:
-        if (name == "exp")
-            return g->SetExpiration(number);
-        if (name == "nbf")
-            return g->SetNotBefore(number);
-        if (name == "iat")
-            return g->SetIssuedAt(number);
-        return g->AddClaim(e.name.c_str(), number);
-    case SetClaim::Kind::Boolean:
-        return g->AddClaim(e.name.c_str(), number != 0 ? Boolean::True : Boolean::False);
-    case SetClaim::Kind::Json:
+    case Call::Expiration:
+        return g->SetExpiration(e.number);
+    case Call::NotBefore:
+        return g->SetNotBefore(e.number);
+    case Call::IssuedAt:
+        return g->SetIssuedAt(e.number);
+    case Call::Integer:
+        return g->AddClaim(e.name.c_str(), e.number);
+    case Call::Boolean:
+        return g->AddClaim(e.name.c_str(), e.number != 0 ? Boolean::True : Boolean::False);
+    case Call::Json:
         break;
     }
     return g->AddClaim(value);

@@ -112,6 +112,34 @@ TEST(TextBridge, ClaimValuesAreConvertedOnTheWayIn)
     }
 }
 
+// A unit outside ASCII counts wherever it stands in a text long enough to be
+// read several units at a time, the tail included, and whatever its low byte
+// (U+0141 and U+2041 end in the byte of 'A'): the whole text is converted.
+TEST(TextBridge, AUnitOutsideAsciiCountsAnywhereInALongText)
+{
+    const struct {
+        HostChar unit;
+        const char* utf8;
+    } kUnits[] = {{0x0080, "\xC2\x80"}, {0x00E9, "\xC3\xA9"}, {0x0141, "\xC5\x81"}, {0x2041, "\xE2\x81\x81"}};
+    constexpr size_t kLength = 37;
+    for (const auto& u : kUnits) {
+        for (size_t at = 0; at < kLength; ++at) {
+            SCOPED_TRACE(testing::Message() << "unit " << std::hex << static_cast<unsigned>(u.unit) << " at "
+                                            << std::dec << at);
+            HostString text(kLength, static_cast<HostChar>('a'));
+            text[at] = u.unit;
+            const SystemText narrow = SystemBytes(std::string(at, 'a') + u.utf8 + std::string(kLength - at - 1, 'a'));
+            GeneratorPtr g = NewGenerator();
+            if (!narrow.exact || !IsUtf8(narrow.bytes)) {
+                EXPECT_EQ(g->SetSubject(text.c_str()), JWT_ERR_INVALID);
+                continue;
+            }
+            EXPECT_EQ(g->SetSubject(text.c_str()), JWT_OK);
+            EXPECT_EQ(Hex(ExpectPayloadBytes(g.get())), Hex(std::string(R"({"sub":")") + narrow.bytes + "\"}"));
+        }
+    }
+}
+
 TEST(TextBridge, ClaimNamesAreConvertedOnTheWayIn)
 {
     for (const Conversion& c : kConversions) {

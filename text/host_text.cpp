@@ -29,20 +29,57 @@ HostChar* AllocateHost(size_t length)
     return units;
 }
 
-// True when no byte is 0x80 or above; eight bytes at a time.
-bool IsAscii(const char* text, size_t length)
+// True when no unit is 0x80 or above: the units read a 64-bit word at a
+// time, without an exit (texts are nearly always ASCII), and every bit of a
+// unit above bit 6 tested. Unit is unsigned, of one or two bytes.
+template <typename Unit>
+bool IsAsciiUnits(const Unit* units, size_t length)
 {
-    constexpr uint64_t kHighBits = 0x8080808080808080u;
+    static_assert(sizeof(Unit) == 1 || sizeof(Unit) == 2, "a byte or a UTF-16 unit");
+    constexpr size_t kPerWord = sizeof(uint64_t) / sizeof(Unit);
+    constexpr uint64_t kHighBits = sizeof(Unit) == 1 ? 0x8080808080808080u : 0xFF80FF80FF80FF80u;
     uint64_t seen = 0;
     size_t i = 0;
-    for (; i + 8 <= length; i += 8) {
+    for (; i + kPerWord <= length; i += kPerWord) {
         uint64_t word;
-        memcpy(&word, text + i, sizeof word);
+        memcpy(&word, units + i, sizeof word);
         seen |= word;
     }
     for (; i < length; ++i)
-        seen |= static_cast<unsigned char>(text[i]);
+        seen |= units[i];
     return (seen & kHighBits) == 0;
+}
+
+bool IsAscii(const char* text, size_t length)
+{
+    return IsAsciiUnits(reinterpret_cast<const unsigned char*>(text), length);
+}
+
+// The conversions of ASCII below go in blocks of a fixed count through local
+// arrays, a form GCC vectorises at -O2 as well; a loop of unknown count it
+// vectorises only at -O3, and the module is built with -O2.
+constexpr size_t kBlock = 16;
+
+// Each of length units of from copied into to as the unit of the same
+// value; every unit is below 0x80. The blocks of a secret are wiped after.
+template <typename To, typename From>
+void CopyAscii(const From* from, size_t length, To* to, Contents contents)
+{
+    From in[kBlock];
+    To out[kBlock];
+    size_t i = 0;
+    for (; i + kBlock <= length; i += kBlock) {
+        memcpy(in, from + i, sizeof in);
+        for (size_t j = 0; j < kBlock; ++j)
+            out[j] = static_cast<To>(in[j]);
+        memcpy(to + i, out, sizeof out);
+    }
+    for (; i < length; ++i)
+        to[i] = static_cast<To>(from[i]);
+    if (contents == Contents::Secret && length >= kBlock) {
+        Platform::Wipe(in, sizeof in);
+        Platform::Wipe(out, sizeof out);
+    }
 }
 
 } // namespace
@@ -79,20 +116,13 @@ COwned<char> AllocateNarrow(size_t length, Contents contents)
 }
 
 // Every ANSI code page keeps 7-bit ASCII as it is, so a span of ASCII units
-// converts to the same bytes without the platform's two passes. NoText,
-// the buffer given back (wiped, for a secret), when the span holds anything
-// else.
+// (IsAsciiUnits) converts to the same bytes without the platform's two passes.
 CNarrowText NarrowAscii(const HostChar* span, size_t length, Contents contents)
 {
     COwned<char> buffer = AllocateNarrow(length, contents);
     if (buffer.get() == nullptr)
         return CNarrowText(TextResult::NoMemory);
-    for (size_t i = 0; i < length; ++i) {
-        const HostChar unit = span[i];
-        if (unit >= 0x80)
-            return CNarrowText(TextResult::NoText);
-        buffer.get()[i] = static_cast<char>(unit);
-    }
+    CopyAscii(span, length, buffer.get(), contents);
     return CNarrowText(std::move(buffer));
 }
 
@@ -111,9 +141,8 @@ CNarrowText Narrow(const HostChar* text, Contents contents)
     }
     if (length > INT32_MAX || length == 0)
         return CNarrowText(TextResult::NoText);
-    CNarrowText ascii = NarrowAscii(span, length, contents);
-    if (ascii.result() != TextResult::NoText)
-        return ascii;
+    if (IsAsciiUnits(span, length))
+        return NarrowAscii(span, length, contents);
     const int32_t units = static_cast<int32_t>(length);
 
     const int32_t needed = Platform::WideToAnsi(span, units, nullptr, 0);
@@ -142,15 +171,13 @@ CHostText NarrowToHost(const char* text, size_t length)
         return CHostText(TextResult::NoText);
 
     // Only ASCII gets here, and every conversion on every platform gives
-    // each ASCII byte as the unit of the same value: widened in place, in a
-    // loop the compiler vectorises, rather than decoded one character at a
+    // each ASCII byte as the unit of the same value: widened in place, in
+    // blocks the compiler vectorises, rather than decoded one character at a
     // time (an encoded token is all ASCII, and the longest text handed out).
     COwned<HostChar> buffer(AllocateHost(length), length);
     if (buffer.get() == nullptr)
         return CHostText(TextResult::NoMemory);
-    HostChar* const units = buffer.get();
-    for (size_t i = 0; i < length; ++i)
-        units[i] = static_cast<HostChar>(static_cast<unsigned char>(text[i]));
+    CopyAscii(reinterpret_cast<const unsigned char*>(text), length, buffer.get(), Contents::Plain);
     return CHostText(std::move(buffer));
 }
 
