@@ -595,9 +595,12 @@ apply_own_patches() {
 # --- Building -------------------------------------------------------------
 
 build_openssl() {
-    local src=$1 prefix=$2 stage=$3
+    local src=$1 prefix=$2 stage=$3 hardening
     local common=(no-apps no-tests no-docs "--prefix=$prefix" --libdir=lib
         "-ffile-prefix-map=$src=openssl")
+    # Configure passes options that begin with - to the compiler.
+    read -ra hardening <<<"$(hardening_flags)"
+    common+=("${hardening[@]}")
     (
         cd "$src"
         case "$openssl" in
@@ -668,9 +671,27 @@ TOOLCHAIN
     } >"$file"
 }
 
+# Every object of the libraries is hardened as our own code is
+# (cmake/Hardening.cmake), in the terms of Debian's dpkg-buildflags:
+#   Linux  the stack protector (strong), _FORTIFY_SOURCE=2 (the libraries
+#          build optimised), stack clash protection and -fcf-protection
+#   MinGW  the stack protector (strong) alone, like ours: its
+#          __stack_chk_fail comes from GCC's libssp, which the final link
+#          takes (-fstack-protector-strong at the link, cmake/Dependencies.cmake).
+#          Windows probes every page of a frame larger than a page already
+#          (___chkstk_ms), and GCC 12 stops with an internal error on the
+#          x64 target's SEH unwind data when asked for stack clash
+#          protection: not used there.
+hardening_flags() {
+    if windows_target; then
+        echo "-fstack-protector-strong"
+    else
+        echo "-fstack-protector-strong -D_FORTIFY_SOURCE=2 -fstack-clash-protection -fcf-protection=full"
+    fi
+}
+
 # The kinds of library build:
-#   static   mingw-i686's, with exactly the flags it had before the Linux
-#            targets came
+#   static   a Windows target's
 #   hidden   a Linux target's: static, position-independent (they go into
 #            a shared module), their symbols hidden, so a module that links
 #            them exports none of them and binds its calls to them inside
@@ -678,7 +699,7 @@ TOOLCHAIN
 #   visible  the tests' copies (lib/visible/): shared, symbols visible
 library_cflags() {
     local src=$1 include=$2 kind=$3 flags
-    flags="-ffile-prefix-map=$src=$(basename "$src") -I$include"
+    flags="-ffile-prefix-map=$src=$(basename "$src") $(hardening_flags) -I$include"
     case "$kind" in
         hidden) flags="$flags -fPIC${arch_flags:+ $arch_flags} -fvisibility=hidden" ;;
         visible) flags="$flags -fPIC${arch_flags:+ $arch_flags}" ;;
@@ -723,7 +744,7 @@ build_libb64() {
         local f
         for f in cencode cdecode; do
             # shellcheck disable=SC2086 # the target's flags are words
-            "$cc" -O2 -fPIC $arch_flags $visibility "-ffile-prefix-map=$src=libb64" -Iinclude \
+            "$cc" -O2 -fPIC $arch_flags $visibility $(hardening_flags) "-ffile-prefix-map=$src=libb64" -Iinclude \
                 -c "src/$f.c" -o "src/$f.o"
         done
         "$ar" rcs libb64.a src/cencode.o src/cdecode.o
