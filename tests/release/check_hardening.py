@@ -141,7 +141,10 @@ def protected_objects(path, nm):
         member = head.rpartition(":")[2] if ":" in head else head
         members.add(member)
         fields = rest.split()
-        if len(fields) >= 2 and fields[-2] == "U" and fields[-1].lstrip("_") == "stack_chk_fail":
+        # 32-bit x86 position-independent code calls it through glibc's
+        # __stack_chk_fail_local.
+        if len(fields) >= 2 and fields[-2] == "U" and fields[-1].lstrip("_") in ("stack_chk_fail",
+                                                                                  "stack_chk_fail_local"):
             protected.add(member)
     return protected, members
 
