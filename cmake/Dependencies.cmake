@@ -75,6 +75,11 @@ else()
         # What static libcrypto calls in Windows beyond the sockets and
         # certificate store that CMake's module already names.
         target_link_libraries(OpenSSL::Crypto INTERFACE advapi32 user32 bcrypt)
+        # The prefix's libraries are built with the stack protector, whose
+        # __stack_chk_fail MinGW takes from GCC's libssp: the option at the
+        # link brings it to whatever links them, hardened or not.
+        set_property(TARGET OpenSSL::Crypto PkgConfig::JANSSON APPEND PROPERTY
+            INTERFACE_LINK_OPTIONS -fstack-protector-strong)
     endif()
 endif()
 

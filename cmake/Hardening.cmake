@@ -13,6 +13,10 @@
 #          address space), which ld sets by default and is told again here.
 #          mingw-w64 10 has no fortified C library to call.
 #
+# The libraries linked in from the dependency prefix are built with the same
+# (scripts/build-deps.sh, hardening_flags; on Linux also
+# -fstack-clash-protection), which tests/release checks in their archives.
+#
 # JWTGEN_HARDENING=OFF builds without it, for measuring what it costs.
 option(JWTGEN_HARDENING "Harden the shipped module and command" ON)
 

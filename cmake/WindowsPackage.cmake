@@ -88,6 +88,12 @@ install(FILES ${PROJECT_SOURCE_DIR}/examples/load_module_win32.c DESTINATION exa
 set(JWTGEN_PACKAGE_FILE_NAME jwtgen-${PROJECT_VERSION}-win${JWTGEN_WINDOWS_BITS})
 set(sbom ${release_dir}/jwtgen.spdx.json)
 set(sources_notice ${release_dir}/SOURCES.txt)
+# scripts/build-deps.sh takes back Debian's pic.patch of OpenSSL for 32-bit
+# Windows.
+set(jwtgen_sbom_reversed "")
+if(JWTGEN_WINDOWS_BITS EQUAL 32)
+    set(jwtgen_sbom_reversed --reversed-patch openssl=pic.patch)
+endif()
 # Run at every build, since the commit it names may have moved since the
 # configure; the files are rewritten only when what they say changes.
 add_custom_target(jwtgen_sbom ALL
@@ -98,6 +104,8 @@ add_custom_target(jwtgen_sbom ALL
         --runtime gcc-runtime=${JWTGEN_GCC_RUNTIME_PACKAGE}
         --runtime mingw-w64-runtime=${JWTGEN_MINGW_RUNTIME_PACKAGE}
         --runtime winpthreads=${JWTGEN_MINGW_RUNTIME_PACKAGE}
+        --mingw-copyright ${debian_docs}/${JWTGEN_MINGW_RUNTIME_PACKAGE}/copyright
+        ${jwtgen_sbom_reversed}
         --sbom ${sbom} --sources ${sources_notice}
     BYPRODUCTS ${sbom} ${sources_notice}
     COMMENT "Writing the bill of materials")
@@ -115,6 +123,9 @@ set(CPACK_INSTALL_CMAKE_PROJECTS
     "${PROJECT_BINARY_DIR};jwtgen;headers;/"
     "${PROJECT_BINARY_DIR};jwtgen;notices;/")
 # CPack's zip holds the times and order the files had on disk: rewritten.
+# The bill of materials names every staged file with its checksums.
+set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/release/PreBuildPackage.cmake)
+set(CPACK_JWTGEN_SBOM ${PROJECT_SOURCE_DIR}/cmake/release/sbom.py)
 set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/release/PostPackage.cmake)
 set(CPACK_JWTGEN_PYTHON ${Python3_EXECUTABLE})
 set(CPACK_JWTGEN_NORMALISE ${PROJECT_SOURCE_DIR}/cmake/release/normalise_zip.py)

@@ -1,20 +1,16 @@
 #include "host/version_text.h"
 
-#include <jansson.h>
-#include <openssl/opensslv.h>
-
-// libjwt 1.x has no version macro: the build takes its release from the
-// library's pkg-config file.
-#ifndef JWTGEN_LIBJWT_VERSION
-#error "JWTGEN_LIBJWT_VERSION: the build names the libjwt release"
+// The build names the libraries inside (cmake/LibrariesText.cmake): the
+// dependency prefix's Debian revisions and whether they are the locked ones.
+#ifndef JWTGEN_LIBRARIES_TEXT
+#error "JWTGEN_LIBRARIES_TEXT: the build names the libraries inside"
 #endif
 
 namespace jwtgen_host {
 
 const char* VersionText()
 {
-    return "jwtgen " JWTGEN_VERSION " (OpenSSL " OPENSSL_FULL_VERSION_STR ", Jansson " JANSSON_VERSION
-           ", libjwt " JWTGEN_LIBJWT_VERSION ")";
+    return "jwtgen " JWTGEN_VERSION " (" JWTGEN_LIBRARIES_TEXT ")";
 }
 
 } // namespace jwtgen_host

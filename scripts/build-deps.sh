@@ -32,11 +32,24 @@
 # Sources come through `apt-get source` with a temporary source list made
 # from this machine's own apt sources (deb-src, Debian 13's suite names), so
 # the system's apt configuration and state stay untouched; Debian's patches
-# are applied as dpkg-source unpacks them. When a version the index lists
-# cannot be downloaded, the next lower listed one is used, and the script
-# says which. Without Debian's archive, JWTGEN_DEPS_SOURCES=DIR names a
-# directory holding the source packages (.dsc and the files it lists) or
-# upstream tarballs (name-version.tar.*).
+# are applied as dpkg-source unpacks them.
+#
+# scripts/deps.lock names the exact Debian revision of each package and the
+# SHA-256 of each of its files and of our patches: every build checks what it
+# uses against it, cached files included, and stops at the first file that
+# differs. When the archive no longer serves a locked revision, the build
+# takes the newest one it does serve (and, failing that, the nearest
+# upstream tarball), prints a WARNING block saying the build is not from the
+# lock and how to update it (scripts/update-deps-lock.sh), and the prefix's
+# manifest records it as UNLOCKED; JWTGEN_DEPS_LOCKED_ONLY=1 stops instead.
+# Without Debian's archive, JWTGEN_DEPS_SOURCES=DIR names a directory holding
+# the source packages (.dsc and the files it lists): the locked revision
+# when it is there, else (outside the lock, loudly) the newest of the wanted
+# release, or an upstream tarball (name-version.tar.*).
+#
+#   build-deps.sh --write-lock          writes scripts/deps.lock from what the
+#                                       archive serves now (what
+#                                       scripts/update-deps-lock.sh runs)
 #
 # Environment:
 #   JWTGEN_DEPS_CACHE    cache directory (default ~/.cache/jwtgen-deps)
@@ -44,6 +57,8 @@
 #   JWTGEN_DEPS_JOBS     parallel build jobs (default: cores, at most 6)
 #   JWTGEN_DEPS_REFRESH  1: ask the archive for newer versions even when a
 #                        complete prefix exists
+#   JWTGEN_DEPS_LOCKED_ONLY  1: stop, rather than build outside the lock,
+#                        when a locked revision cannot be had
 set -euo pipefail
 
 targets="linux-x86_64 | linux-i386 | linux-x86_64-openssl | mingw-i686 | mingw-x86_64"
@@ -86,6 +101,12 @@ describe_target() {
 }
 
 [ $# -eq 1 ] || usage
+write_lock=0
+if [ "$1" = --write-lock ]; then
+    write_lock=1
+    # The index and the downloads need no compiler: any Linux target will do.
+    set -- linux-x86_64
+fi
 target=$1
 describe_target "$target" || usage
 
@@ -114,12 +135,147 @@ die() {
 
 toolchain_id() {
     command -v "$cc" >/dev/null || die "compiler $cc not found (scripts/install-deps.sh installs it)"
-    { "$cc" --version | head -n1; cmake --version | head -n1; } 2>&1
+    { "$cc" --version | head -n1; cmake --version | head -n1; installed_tools; } 2>&1
+}
+
+# --- The lock ---------------------------------------------------------------
+
+lock_file=$(dirname "$script_path")/deps.lock
+clone_root=$(dirname "$(dirname "$script_path")")
+# The toolchain's Debian packages the lock records; a target checks those of
+# its own processor and the common headers.
+lock_tool_packages=(
+    g++-mingw-w64-i686 g++-mingw-w64-i686-posix binutils-mingw-w64-i686 mingw-w64-i686-dev
+    g++-mingw-w64-x86-64 g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev
+    mingw-w64-common
+)
+target_tools() {
+    windows_target || return 0
+    local tag=${triple%%-*} t
+    tag=${tag//_/-}
+    for t in "${lock_tool_packages[@]}"; do
+        [[ "$t" != *"-$tag"* && "$t" != mingw-w64-common ]] || echo "$t"
+    done
+}
+
+# "<name> <version>" of each of the target's tools as installed.
+installed_tools() {
+    local t
+    for t in $(target_tools); do
+        echo "$t $(dpkg-query -W -f='${Version}' "$t" 2>/dev/null || echo none)"
+    done
+}
+
+# The rest of the lock's records of a kind and a name:
+#   source <package> <revision>   file <package> <sha256> <file>
+#   patch <package> <sha256> <path from the clone's root>   tool <package> <version>
+lock_records() {
+    [ -f "$lock_file" ] || die "$lock_file is missing: bash scripts/update-deps-lock.sh writes it"
+    awk -v kind="$1" -v name="$2" '$1 == kind && $2 == name {
+        line = $3; for (i = 4; i <= NF; i++) line = line " " $i; print line }' "$lock_file"
+}
+
+locked_revision() { lock_records source "$1"; }
+
+# The lock's records a target's prefix is made from: part of its cache key.
+lock_entries() {
+    local p t
+    for p in "${packages[@]}"; do
+        echo "$p $(locked_revision "$p")"
+        lock_records file "$p"
+        lock_records patch "$p"
+    done
+    for t in $(target_tools); do echo "$t $(lock_records tool "$t")"; done
+}
+
+locked_only() { [ "${JWTGEN_DEPS_LOCKED_ONLY:-0}" = 1 ]; }
+
+update_hint="bash scripts/update-deps-lock.sh locks what the archive serves now (review and commit its diff)"
+
+# What of a build is outside the lock, one line each; said loudly at the end.
+unlocked_notes=()
+declare -A lock_state
+
+# A fetched source directory of the locked revision must hold exactly the
+# locked files with the locked checksums; anything else stops the build,
+# naming the file. Another revision is outside the lock: noted, not checked.
+check_sources_against_lock() {
+    local pkg=$1 dir=$2 locked revision f name sum want
+    locked=$(locked_revision "$pkg")
+    revision=$(dsc_version "$dir")
+    if [ -z "$locked" ] || [ "$revision" != "$locked" ]; then
+        lock_state[$pkg]=UNLOCKED
+        unlocked_notes+=("$pkg ${revision:-from an upstream tarball ($(basename "$dir"))}, not the locked ${locked:-(none)}")
+        return
+    fi
+    for f in "$dir"/*; do
+        [ -f "$f" ] || continue
+        name=$(basename "$f")
+        want=$(lock_records file "$pkg" | awk -v n="$name" '$2 == n { print $1 }')
+        [ -n "$want" ] || die "$f: $pkg $locked in $lock_file has no file $name"
+        sum=$(sha256sum "$f" | cut -d' ' -f1)
+        [ "$sum" = "$want" ] ||
+            die "$f differs from $lock_file: SHA-256 $sum, locked $want ($update_hint, if the archive's file is the right one)"
+    done
+    while read -r want name; do
+        [ -f "$dir/$name" ] || die "$name, locked in $lock_file for $pkg $locked, is missing from $dir"
+    done < <(lock_records file "$pkg")
+    lock_state[$pkg]=locked
+}
+
+# Our patches must be the locked ones, no more, no fewer.
+check_own_patches_against_lock() {
+    local pkg=$1 f rel sum want
+    for f in "$own_patch_dir/$pkg"/*.patch; do
+        [ -f "$f" ] || continue
+        rel=${f#"$clone_root/"}
+        want=$(lock_records patch "$pkg" | awk -v n="$rel" '$2 == n { print $1 }')
+        [ -n "$want" ] || die "$rel is not in $lock_file ($update_hint)"
+        sum=$(sha256sum "$f" | cut -d' ' -f1)
+        [ "$sum" = "$want" ] || die "$rel differs from $lock_file: SHA-256 $sum, locked $want ($update_hint)"
+    done
+    while read -r want rel; do
+        [ -f "$clone_root/$rel" ] || die "$rel, locked in $lock_file, is missing"
+    done < <(lock_records patch "$pkg")
+}
+
+# Another compiler makes other bytes from the same sources: noted.
+check_tools_against_lock() {
+    local name have want
+    while read -r name have; do
+        want=$(lock_records tool "$name")
+        [ "$have" = "$want" ] || unlocked_notes+=("the toolchain's $name is $have, not the locked ${want:-(none)}")
+    done < <(installed_tools)
+}
+
+# The WARNING block: a build from other inputs than the lock's must not pass
+# unnoticed in a long log. Reads notes, one a line.
+warn_unlocked() {
+    local note bar="build-deps: ######################################################################"
+    {
+        echo "$bar"
+        echo "build-deps: WARNING: the $target dependencies are NOT built from $lock_file:"
+        while IFS= read -r note; do echo "build-deps: WARNING:   $note"; done
+        echo "build-deps: WARNING: their manifest (share/jwtgen-deps/manifest) and a release's SBOM"
+        echo "build-deps: WARNING: name what was built. $update_hint."
+        echo "$bar"
+    } >&2
+}
+
+# A reused prefix says again what of it is outside the lock.
+warn_if_prefix_unlocked() {
+    local manifest=$1/share/jwtgen-deps/manifest
+    grep -q ' UNLOCKED$' "$manifest" || return 0
+    awk '/ UNLOCKED$/ { $NF = ""; print $0 "(outside the lock)" }' "$manifest" | warn_unlocked
 }
 
 recipe_id() {
-    { sha256sum "$script_path" | cut -d' ' -f1; cat "$own_patch_dir"/*/*.patch 2>/dev/null | sha256sum; toolchain_id; } |
-        sha256sum | cut -c1-16
+    {
+        sha256sum "$script_path" | cut -d' ' -f1
+        cat "$own_patch_dir"/*/*.patch 2>/dev/null | sha256sum
+        toolchain_id
+        lock_entries
+    } | sha256sum | cut -c1-16
 }
 
 # A prefix is complete when its manifest exists: it is written last.
@@ -222,15 +378,45 @@ upstream_of() {
     echo "${v%-*}"
 }
 
-# Downloads into $cache/sources/<pkg>_<version>/; prints that directory.
+# The version in a source directory's .dsc; empty when it has none.
+dsc_version() {
+    local dsc
+    dsc=$(compgen -G "$1/*.dsc" | head -n1 || true)
+    [ -z "$dsc" ] || sed -n 's/^Version: //p' "$dsc"
+}
+
+# Downloads one revision afresh into $cache/sources/<pkg>_<version>/, which
+# it replaces only when the download is whole; the partial download stays in
+# <dir>.part when it fails.
+download_revision() {
+    local pkg=$1 v=$2 dir=$cache/sources/${1}_${2}
+    rm -rf "$dir.part"
+    mkdir -p "$dir.part"
+    (cd "$dir.part" && apt-get "${apt_opts[@]}" -q --download-only source "$pkg=$v" >&2) || return 1
+    touch "$dir.part/.complete"
+    rm -rf "$dir"
+    mv "$dir.part" "$dir"
+}
+
+# Fetches the locked revision (reusing a complete download); outside the
+# lock, the newest listed one of the wanted release. Prints the directory.
 fetch_with_apt() {
-    local pkg=$1 prefix=$2 versions v dir first="" partial=""
+    local pkg=$1 prefix=$2 locked versions v dir first="" partial=""
+    locked=$(locked_revision "$pkg")
     mapfile -t versions < <(listed_versions "$pkg")
     [ ${#versions[@]} -gt 0 ] || die "the index lists no source package $pkg"
-    local ordered=() rest=()
-    for v in "${versions[@]}"; do
-        if [[ "$(upstream_of "$v")" == "$prefix"* ]]; then ordered+=("$v"); else rest+=("$v"); fi
-    done
+    local ordered=() rest=("${versions[@]}")
+    [ -z "$locked" ] || ordered+=("$locked")
+    if [ -n "$locked" ] && ! printf '%s\n' "${versions[@]}" | grep -qxF "$locked"; then
+        log "WARNING: the archive no longer lists $pkg $locked, locked in $lock_file (it lists: ${versions[*]})"
+    fi
+    if locked_only; then
+        [ -n "$locked" ] || die "$lock_file locks no $pkg ($update_hint)"
+    else
+        for v in "${versions[@]}"; do
+            [ "$v" != "$locked" ] && [[ "$(upstream_of "$v")" == "$prefix"* ]] && ordered+=("$v")
+        done
+    fi
     [ ${#ordered[@]} -gt 0 ] || die "no listed version of $pkg is $prefix* (listed: ${versions[*]})"
     for v in "${ordered[@]}"; do
         [ -n "$first" ] || first=$v
@@ -239,17 +425,15 @@ fetch_with_apt() {
             echo "$dir"
             return
         fi
-        rm -rf "$dir.part"
-        mkdir -p "$dir.part"
-        if (cd "$dir.part" && apt-get "${apt_opts[@]}" -q --download-only source "$pkg=$v" >&2); then
-            touch "$dir.part/.complete"
-            rm -rf "$dir"
-            mv "$dir.part" "$dir"
-            [ "$v" = "$first" ] || log "NOTE: $pkg $first cannot be downloaded; using $pkg $v"
+        if download_revision "$pkg" "$v"; then
+            [ "$v" = "$first" ] || log "WARNING: $pkg $first cannot be downloaded; using $pkg $v, outside the lock"
             echo "$dir"
             return
         fi
-        log "NOTE: $pkg $v is listed but cannot be downloaded"
+        log "WARNING: $pkg $v cannot be downloaded"
+        if locked_only; then
+            die "$pkg $locked, locked in $lock_file, cannot be downloaded: $update_hint, or build outside the lock without JWTGEN_DEPS_LOCKED_ONLY=1"
+        fi
         if [ -z "$partial" ] && compgen -G "$dir.part/${pkg}_*.orig.tar.*" >/dev/null; then
             partial=$dir.part
         fi
@@ -292,8 +476,15 @@ fetch_with_apt() {
 
 # Picks from JWTGEN_DEPS_SOURCES; prints a directory holding what is used.
 fetch_from_dir() {
-    local pkg=$1 prefix=$2 src=$JWTGEN_DEPS_SOURCES f best="" bestv="" v
+    local pkg=$1 prefix=$2 src=$JWTGEN_DEPS_SOURCES f best="" bestv="" v locked
+    locked=$(locked_revision "$pkg")
+    if [ -n "$locked" ] && [ -f "$src/${pkg}_${locked#*:}.dsc" ]; then
+        best=$src/${pkg}_${locked#*:}.dsc bestv=$locked
+    elif locked_only; then
+        die "$src has no ${pkg}_${locked#*:}.dsc, locked in $lock_file"
+    fi
     for f in "$src/${pkg}_"*.dsc; do
+        [ -z "$best" ] || break
         [ -f "$f" ] || continue
         v=$(sed -n 's/^Version: //p' "$f")
         [[ "$(upstream_of "$v")" == "$prefix"* ]] || continue
@@ -404,9 +595,12 @@ apply_own_patches() {
 # --- Building -------------------------------------------------------------
 
 build_openssl() {
-    local src=$1 prefix=$2 stage=$3
+    local src=$1 prefix=$2 stage=$3 hardening
     local common=(no-apps no-tests no-docs "--prefix=$prefix" --libdir=lib
         "-ffile-prefix-map=$src=openssl")
+    # Configure passes options that begin with - to the compiler.
+    read -ra hardening <<<"$(hardening_flags)"
+    common+=("${hardening[@]}")
     (
         cd "$src"
         case "$openssl" in
@@ -477,9 +671,27 @@ TOOLCHAIN
     } >"$file"
 }
 
+# Every object of the libraries is hardened as our own code is
+# (cmake/Hardening.cmake), in the terms of Debian's dpkg-buildflags:
+#   Linux  the stack protector (strong), _FORTIFY_SOURCE=2 (the libraries
+#          build optimised), stack clash protection and -fcf-protection
+#   MinGW  the stack protector (strong) alone, like ours: its
+#          __stack_chk_fail comes from GCC's libssp, which the final link
+#          takes (-fstack-protector-strong at the link, cmake/Dependencies.cmake).
+#          Windows probes every page of a frame larger than a page already
+#          (___chkstk_ms), and GCC 12 stops with an internal error on the
+#          x64 target's SEH unwind data when asked for stack clash
+#          protection: not used there.
+hardening_flags() {
+    if windows_target; then
+        echo "-fstack-protector-strong"
+    else
+        echo "-fstack-protector-strong -D_FORTIFY_SOURCE=2 -fstack-clash-protection -fcf-protection=full"
+    fi
+}
+
 # The kinds of library build:
-#   static   mingw-i686's, with exactly the flags it had before the Linux
-#            targets came
+#   static   a Windows target's
 #   hidden   a Linux target's: static, position-independent (they go into
 #            a shared module), their symbols hidden, so a module that links
 #            them exports none of them and binds its calls to them inside
@@ -487,7 +699,7 @@ TOOLCHAIN
 #   visible  the tests' copies (lib/visible/): shared, symbols visible
 library_cflags() {
     local src=$1 include=$2 kind=$3 flags
-    flags="-ffile-prefix-map=$src=$(basename "$src") -I$include"
+    flags="-ffile-prefix-map=$src=$(basename "$src") $(hardening_flags) -I$include"
     case "$kind" in
         hidden) flags="$flags -fPIC${arch_flags:+ $arch_flags} -fvisibility=hidden" ;;
         visible) flags="$flags -fPIC${arch_flags:+ $arch_flags}" ;;
@@ -532,7 +744,7 @@ build_libb64() {
         local f
         for f in cencode cdecode; do
             # shellcheck disable=SC2086 # the target's flags are words
-            "$cc" -O2 -fPIC $arch_flags $visibility "-ffile-prefix-map=$src=libb64" -Iinclude \
+            "$cc" -O2 -fPIC $arch_flags $visibility $(hardening_flags) "-ffile-prefix-map=$src=libb64" -Iinclude \
                 -c "src/$f.c" -o "src/$f.o"
         done
         "$ar" rcs libb64.a src/cencode.o src/cdecode.o
@@ -658,19 +870,62 @@ write_sources_manifest() {
 
 # --- Main -----------------------------------------------------------------
 
+# Writes the lock from the newest listed revision of each package's wanted
+# release, downloaded afresh, our patches and this machine's toolchain.
+write_lock_file() {
+    local p v dir f t out=$lock_file.new
+    {
+        echo "# The inputs scripts/build-deps.sh builds from, checked by every build:"
+        echo "#   source <package> <Debian revision>"
+        echo "#   file   <package> <SHA-256> <file of that Debian source package>"
+        echo "#   patch  <package> <SHA-256> <our patch, applied after Debian's>"
+        echo "#   tool   <Debian package of the MinGW toolchain> <version>"
+        echo "# Written by scripts/update-deps-lock.sh from what the archive serves."
+        for p in openssl jansson libb64 libjwt; do
+            v=$(listed_versions "$p" | while read -r v; do
+                [[ "$(upstream_of "$v")" != "${wanted[$p]}"* ]] || { echo "$v"; break; }
+            done)
+            [ -n "$v" ] || die "the archive lists no $p ${wanted[$p]}*"
+            download_revision "$p" "$v" || die "$p $v is listed but cannot be downloaded"
+            dir=$cache/sources/${p}_$v
+            echo
+            echo "source $p $v"
+            for f in "$dir"/*; do echo "file $p $(sha256sum "$f" | cut -d' ' -f1) $(basename "$f")"; done
+            for f in "$own_patch_dir/$p"/*.patch; do
+                [ ! -f "$f" ] || echo "patch $p $(sha256sum "$f" | cut -d' ' -f1) ${f#"$clone_root/"}"
+            done
+            log "locked $p $v"
+        done
+        echo
+        for t in "${lock_tool_packages[@]}"; do
+            v=$(dpkg-query -W -f='${Version}' "$t" 2>/dev/null) || { log "NOTE: $t is not installed: not locked"; continue; }
+            echo "tool $t $v"
+        done
+    } >"$out"
+    mv "$out" "$lock_file"
+    log "wrote $lock_file"
+}
+
 mkdir -p "$cache"
-if [ "${JWTGEN_DEPS_REFRESH:-0}" != 1 ] && reusable_link; then
-    readlink -f "$cache/$target"
+if [ "$write_lock" = 1 ]; then
+    exec 8>"$cache/.lock-sources"
+    flock 8
+    make_source_list
+    write_lock_file
     exit 0
 fi
 
+reuse_link() {
+    [ "${JWTGEN_DEPS_REFRESH:-0}" != 1 ] && reusable_link || return 0
+    warn_if_prefix_unlocked "$cache/$target"
+    readlink -f "$cache/$target"
+    exit 0
+}
+reuse_link
 exec 9>"$cache/.lock-$target"
 flock 9
 # Another run may have finished it while this one waited.
-if [ "${JWTGEN_DEPS_REFRESH:-0}" != 1 ] && reusable_link; then
-    readlink -f "$cache/$target"
-    exit 0
-fi
+reuse_link
 require_tools
 # apt's private index and the source downloads are shared by all targets.
 exec 8>"$cache/.lock-sources"
@@ -685,6 +940,15 @@ else
     for p in "${packages[@]}"; do fetched[$p]=$(fetch_with_apt "$p" "${wanted[$p]}"); done
 fi
 flock -u 8
+for p in "${packages[@]}"; do
+    check_sources_against_lock "$p" "${fetched[$p]}"
+    check_own_patches_against_lock "$p"
+done
+check_tools_against_lock
+if [ ${#unlocked_notes[@]} -gt 0 ]; then
+    locked_only && die "not from the lock: ${unlocked_notes[*]}"
+    printf '%s\n' "${unlocked_notes[@]}" | warn_unlocked
+fi
 
 key=$({
     echo "$target"
@@ -736,7 +1000,12 @@ if ! complete_prefix "$prefix"; then
     write_sources_manifest >"$stage$prefix/share/jwtgen-deps/sources"
     {
         echo "target $target"
-        for p in "${packages[@]}"; do echo "$p ${version[$p]} ${kind[$p]} ${seconds[$p]}s"; done
+        for p in "${packages[@]}"; do echo "$p ${version[$p]} ${kind[$p]} ${seconds[$p]}s ${lock_state[$p]}"; done
+        while read -r name have; do
+            state=locked
+            [ "$have" = "$(lock_records tool "$name")" ] || state=UNLOCKED
+            echo "tool $name $have $state"
+        done < <(installed_tools)
         echo "jobs $jobs"
         echo "recipe $(recipe_id)"
     } >"$stage$prefix/share/jwtgen-deps/manifest"
@@ -744,6 +1013,8 @@ if ! complete_prefix "$prefix"; then
     mv "$stage$prefix" "$prefix"
     log "built $prefix: $(tr '\n' ';' <"$prefix/share/jwtgen-deps/manifest")"
 fi
+# Said last again, where a reader of the log looks.
+[ ${#unlocked_notes[@]} -eq 0 ] || printf '%s\n' "${unlocked_notes[@]}" | warn_unlocked
 
 # Replace the stable link in one rename, so a reader sees the old or the new.
 ln -sfn "$(basename "$prefix")" "$cache/.link-$target.$$"

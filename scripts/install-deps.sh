@@ -22,7 +22,8 @@
 # the i386 build), git (scripts/reproducible-build.sh clones the tree),
 # debootstrap (scripts/fresh-root.sh), the openssl command the tests make
 # keys with, man-db for the manual page's test, zsh for the zsh completion's
-# test, Python's jsonschema for the check of the Windows archive's bill of
+# test, Python's jsonschema and Debian's spdx-expression-parse (a second
+# reader of its licences) for the check of the Windows archive's bill of
 # materials, the locale sources from which the tests build a locale with a
 # decimal comma (locales), and the JWT libraries whose tokens jwtgen verify
 # is tested against: PyJWT (python3-jwt), and npm's jose and jsonwebtoken at
@@ -51,7 +52,7 @@ demo_packages=(
 test_packages=(
     clang llvm lld openssl git debootstrap
     libjwt-dev libjansson-dev
-    libbenchmark-dev valgrind locales man-db zsh python3-jsonschema
+    libbenchmark-dev valgrind locales man-db zsh python3-jsonschema node-spdx-expression-parse
     libcpp-jwt-dev nlohmann-json3-dev libpoco-dev
     g++-multilib libjwt-dev:i386 libjansson-dev:i386 libssl-dev:i386
     libgtest-dev:i386 libc6-dbg:i386

@@ -4,7 +4,10 @@ notice of where the sources of its libraries can be had.
 
   sbom.py --manifest PREFIX/share/jwtgen-deps/sources --licenses PREFIX/share/licenses
           --name jwtgen-1.0.0-win32 --version 1.0.0 --source-dir CLONE
-          --runtime gcc-runtime=DEBIAN_PACKAGE ... --sbom OUT.spdx.json --sources OUT.txt
+          --runtime gcc-runtime=DEBIAN_PACKAGE ... --mingw-copyright COPYRIGHT
+          [--reversed-patch openssl=pic.patch] --sbom OUT.spdx.json --sources OUT.txt
+  sbom.py --add-shipped-files STAGED/jwtgen.spdx.json STAGED
+          (at packing: the checksums of every staged file added)
 
 The libraries built from source come from the manifest scripts/build-deps.sh
 writes: each with its version, the Debian source package and revision of
@@ -15,6 +18,7 @@ inputs, so that two builds of one commit write the same bytes.
 """
 import argparse
 import datetime
+import hashlib
 import io
 import json
 import os
@@ -22,27 +26,63 @@ import subprocess
 import sys
 import uuid
 
-# What no manifest says: the licence of each component and what it is.
+# What no manifest says of each component: its licence, what it is, who
+# wrote it and where it lives upstream. Debian supplies every piece built or
+# taken here; the upstream project is its originator.
 COMPONENTS = {
-    "jwtgen": ("MIT", "jwtgen.dll and jwtgen.exe: JSON Web Tokens for Windows hosts"),
-    "openssl": ("Apache-2.0", "OpenSSL's libcrypto, linked in statically"),
-    "jansson": ("MIT", "Jansson, linked in statically"),
-    "libjwt": ("MPL-2.0", "libjwt, linked in statically"),
-    "libb64": ("LicenseRef-libb64", "libb64, the base64 code of Debian's libjwt, linked in statically"),
+    "jwtgen": ("MIT", "jwtgen.dll and jwtgen.exe: JSON Web Tokens for Windows hosts",
+               "Organization: the jwtgen developers", None),
+    "openssl": ("Apache-2.0", "OpenSSL's libcrypto, linked in statically",
+                "Organization: OpenSSL Software Foundation", "https://www.openssl.org/"),
+    "jansson": ("MIT", "Jansson, linked in statically",
+                "Organization: the Jansson developers", "https://digip.org/jansson/"),
+    "libjwt": ("MPL-2.0", "libjwt, linked in statically",
+               "Organization: the libjwt developers", "https://github.com/benmcollins/libjwt"),
+    "libb64": ("LicenseRef-libb64", "libb64, the base64 code of Debian's libjwt, linked in statically",
+               "Organization: the libb64 developers", "https://libb64.sourceforge.net/"),
     "gcc-runtime": ("GPL-3.0-or-later WITH GCC-exception-3.1",
-                    "GCC's runtime libraries linked in: libstdc++, libgcc, libgcc_eh, libssp"),
-    "mingw-w64-runtime": ("ZPL-2.1 AND LicenseRef-mingw-w64-public-domain",
-                          "the MinGW-w64 C runtime start-up code, mingwex and the import libraries"),
-    "winpthreads": ("MIT AND BSD-3-Clause", "MinGW-w64's winpthreads, linked in statically"),
+                    "GCC's runtime libraries linked in: libstdc++, libgcc, libgcc_eh, libssp",
+                    "Organization: GNU Project", "https://gcc.gnu.org/"),
+    "mingw-w64-runtime": ("ZPL-2.1 AND LicenseRef-mingw-w64-public-domain AND LicenseRef-Lucent "
+                          "AND LicenseRef-David-Gay",
+                          "the MinGW-w64 C runtime start-up code, mingwex (with its gdtoa number "
+                          "conversions and printf formatting) and the import libraries",
+                          "Organization: the MinGW-w64 project", "https://www.mingw-w64.org/"),
+    "winpthreads": ("MIT AND BSD-3-Clause", "MinGW-w64's winpthreads, linked in statically",
+                    "Organization: the MinGW-w64 project", "https://www.mingw-w64.org/"),
 }
+SUPPLIER = "Organization: Debian"
+# The licence texts the identifiers above stand for: a file of the licences
+# directory, or a licence paragraph of Debian's copyright file of MinGW-w64.
 EXTRACTED = {
-    "LicenseRef-libb64": ("libb64 public domain dedication", "libb64/LICENSE"),
+    "LicenseRef-libb64": ("libb64 public domain dedication", "libb64/LICENSE", None),
     "LicenseRef-mingw-w64-public-domain": (
-        "mingw-w64 runtime public domain dedication", None),
+        "mingw-w64 runtime public domain dedication", None, None),
+    "LicenseRef-Lucent": ("Lucent Technologies licence of gdtoa and mingw_pformat",
+                          "mingw-w64-runtime/copyright", "Lucent"),
+    "LicenseRef-David-Gay": ("David M. Gay's licence of gdtoa's qnan.c and strtodnrp.c",
+                             "mingw-w64-runtime/copyright", "David-Gay"),
 }
 MINGW_PUBLIC_DOMAIN = ("The mingw-w64 runtime's start-up files carry this notice: "
                        "This file has no copyright assigned and is placed in the Public Domain. "
-                       "See licenses/mingw-w64/copyright in the archive.")
+                       "See licenses/mingw-w64-runtime/copyright in the archive.")
+
+
+def debian_licence_paragraph(path, name):
+    """The text of a "License: NAME" paragraph of a Debian copyright file."""
+    text, inside = [], False
+    with open(path, encoding="utf-8", errors="replace") as f:
+        for line in f:
+            line = line.rstrip("\n")
+            if inside:
+                if not line.startswith(" "):
+                    break
+                text.append("" if line.strip() == "." else line[1:])
+            elif line == f"License: {name}" and not text:
+                inside = True
+    if not text:
+        raise SystemExit(f"{path} has no licence paragraph {name}")
+    return "\n".join(text) + "\n"
 
 
 def spdx_id(text):
@@ -63,6 +103,14 @@ def read_manifest(path):
             elif fields[0] == "patch":
                 _, pkg, sha256, sha1, name = fields
                 patches.setdefault(pkg, []).append({"sha256": sha256, "sha1": sha1, "file": name})
+    # The prefix's manifest beside it says whether each is the locked revision.
+    state_file = os.path.join(os.path.dirname(path), "manifest")
+    if os.path.exists(state_file):
+        with open(state_file, encoding="utf-8") as f:
+            for line in f:
+                fields = line.split()
+                if len(fields) == 5 and fields[0] in packages and fields[4] in ("locked", "UNLOCKED"):
+                    packages[fields[0]]["lock"] = fields[4]
     return packages, sources, patches
 
 
@@ -86,12 +134,64 @@ def origin_text(pkg, kind, files):
             or "no Debian source package"
     tarballs = [f for f in files if ".debian.tar." not in f["file"]]
     patches = [f for f in files if ".debian.tar." in f["file"]]
-    if kind == "debian":
-        return f"Debian source package {named(files)}, unpacked with its patches"
+    if kind.split("+")[0] == "debian":
+        return (f"Debian source package {named(files)}, unpacked by dpkg-source with Debian's patches "
+                "applied in the order of its debian/patches/series")
     if patches:
         return (f"the upstream release tarball of Debian source package {named(tarballs)}, with those "
                 f"patches of Debian source package {named(patches)} that still apply")
     return f"the upstream release tarball of Debian source package {named(tarballs)}, without Debian's patches"
+
+
+def patches_text(pkg, own, args):
+    """How the patches are applied, in order."""
+    steps = []
+    reversed_patches = [r.split("=", 1)[1] for r in args.reversed_patch if r.split("=", 1)[0] == pkg]
+    for name in reversed_patches:
+        steps.append(f"Debian's {name} taken back (applied reversed, patch -R) for this target")
+    for patch in own:
+        steps.append(f"the project's own {patch['file']} applied after Debian's (patch -p1)")
+    return "".join(f"; then {step}" for step in steps)
+
+
+def lock_text(info):
+    """Whether the revision is the one scripts/deps.lock holds."""
+    state = info.get("lock")
+    if state == "locked":
+        return f"the revision {info['version']} locked in scripts/deps.lock"
+    if state:
+        return f"NOT the revision locked in scripts/deps.lock: built from {info['version']}"
+    return None
+
+
+def add_shipped_files(sbom_path, root):
+    """Every file of the staged archive tree but the bill itself, with its
+    checksums, contained in the top package."""
+    with open(sbom_path, encoding="utf-8") as f:
+        doc = json.load(f)
+    own = os.path.relpath(sbom_path, root).replace(os.sep, "/")
+    top = doc["documentDescribes"][0] if doc.get("documentDescribes") else "SPDXRef-Package-jwtgen"
+    doc["files"] = [f for f in doc["files"] if not f["SPDXID"].startswith("SPDXRef-Shipped-")]
+    doc["relationships"] = [r for r in doc["relationships"]
+                            if not r["relatedSpdxElement"].startswith("SPDXRef-Shipped-")]
+    names = []
+    for directory, _, filenames in os.walk(root):
+        for name in filenames:
+            names.append(os.path.relpath(os.path.join(directory, name), root).replace(os.sep, "/"))
+    for n, name in enumerate(sorted(n for n in names if n != own)):
+        with open(os.path.join(root, name), "rb") as f:
+            data = f.read()
+        ident = f"SPDXRef-Shipped-{n}"
+        doc["files"].append({
+            "SPDXID": ident,
+            "fileName": f"./{name}",
+            "checksums": [{"algorithm": "SHA1", "checksumValue": hashlib.sha1(data).hexdigest()},
+                          {"algorithm": "SHA256", "checksumValue": hashlib.sha256(data).hexdigest()}],
+            "comment": "shipped in the archive",
+        })
+        doc["relationships"].append({"spdxElementId": top, "relationshipType": "CONTAINS",
+                                     "relatedSpdxElement": ident})
+    write_if_changed(sbom_path, json.dumps(doc, indent=2, ensure_ascii=False) + "\n")
 
 
 def commit_and_time(source_dir):
@@ -141,14 +241,17 @@ def build(args):
         "SPDXID": top,
         "name": "jwtgen",
         "versionInfo": args.version,
-        "supplier": "Organization: the jwtgen developers",
+        "supplier": COMPONENTS["jwtgen"][2],
         "downloadLocation": "NOASSERTION",
+        "externalRefs": [{"referenceCategory": "PACKAGE-MANAGER", "referenceType": "purl",
+                          "referenceLocator": f"pkg:generic/jwtgen@{args.version}"}],
         "filesAnalyzed": False,
         "sourceInfo": f"built from commit {args.commit}",
         "licenseConcluded": COMPONENTS["jwtgen"][0],
         "licenseDeclared": COMPONENTS["jwtgen"][0],
         "copyrightText": "Copyright (c) the jwtgen developers",
         "description": COMPONENTS["jwtgen"][1],
+        "originator": COMPONENTS["jwtgen"][2],
         "primaryPackagePurpose": "LIBRARY",
     })
     doc["relationships"].append(
@@ -156,11 +259,13 @@ def build(args):
 
     def add_package(name, version, source_info, purl, comment=None):
         ident = "SPDXRef-Package-" + spdx_id(name)
-        licence, description = COMPONENTS[name]
+        licence, description, originator, homepage = COMPONENTS[name]
         package = {
             "SPDXID": ident,
             "name": name,
             "versionInfo": version,
+            "supplier": SUPPLIER,
+            "originator": originator,
             "downloadLocation": "NOASSERTION",
             "filesAnalyzed": False,
             "sourceInfo": source_info,
@@ -172,6 +277,8 @@ def build(args):
             "externalRefs": [{"referenceCategory": "PACKAGE-MANAGER", "referenceType": "purl",
                               "referenceLocator": purl}],
         }
+        if homepage:
+            package["homepage"] = homepage
         if comment:
             package["comment"] = comment
         doc["packages"].append(package)
@@ -195,7 +302,9 @@ def build(args):
         main = next((f for f in debian if ".orig." in f["file"]), debian[0] if debian else None)
         purl = (f"pkg:deb/debian/{main['debian']}@{main['debian_version']}?arch=source" if main
                 else f"pkg:generic/{pkg}@{upstream(info['version'])}")
-        ident = add_package(pkg, upstream(info["version"]), origin_text(pkg, info["kind"], files), purl)
+        ident = add_package(pkg, upstream(info["version"]),
+                            origin_text(pkg, info["kind"], files) + patches_text(pkg, patches.get(pkg, []), args),
+                            purl, lock_text(info))
         for n, f in enumerate(files):
             file_ident = f"SPDXRef-Source-{spdx_id(pkg)}-{n}"
             add_file(file_ident, f"./sources/{pkg}/{f['file']}", f,
@@ -217,8 +326,11 @@ def build(args):
                     f"pkg:deb/debian/{source}@{source_version}?arch=source",
                     "taken built from the compiler's Debian package, not built from source here")
 
-    for licence_id, (name, path) in sorted(EXTRACTED.items()):
-        if path:
+    for licence_id, (name, path, paragraph) in sorted(EXTRACTED.items()):
+        if paragraph:
+            text = debian_licence_paragraph(args.mingw_copyright, paragraph) + \
+                f"(licenses/{path} in the archive, paragraph License: {paragraph})"
+        elif path:
             with open(f"{args.licenses}/{path}", encoding="utf-8", errors="replace") as f:
                 text = f.read()
         else:
@@ -250,6 +362,9 @@ def sources_notice(packages, sources, patches, commit):
 
 
 def main():
+    if len(sys.argv) == 4 and sys.argv[1] == "--add-shipped-files":
+        add_shipped_files(sys.argv[2], sys.argv[3])
+        return 0
     parser = argparse.ArgumentParser()
     parser.add_argument("--manifest", required=True)
     parser.add_argument("--licenses", required=True)
@@ -257,6 +372,10 @@ def main():
     parser.add_argument("--version", required=True)
     parser.add_argument("--source-dir", required=True, help="the clone, asked for its commit and its time")
     parser.add_argument("--runtime", action="append", default=[])
+    parser.add_argument("--reversed-patch", action="append", default=[],
+                        help="PACKAGE=PATCH: one of Debian's patches taken back for this target")
+    parser.add_argument("--mingw-copyright", required=True,
+                        help="Debian's copyright file of the MinGW-w64 runtime linked in")
     parser.add_argument("--sbom", required=True)
     parser.add_argument("--sources", required=True)
     args = parser.parse_args()

@@ -15,6 +15,12 @@
   has them.
 - SOURCES.txt says where libjwt's source can be had (MPL-2.0): its Debian
   source package and version.
+- What a scanner reads: every package has a supplier and a package URL
+  (pkg:deb/debian/NAME@REVISION?arch=source for the Debian source packages
+  built, with the manifest's revision); every file the archive holds but
+  the bill itself is named with its SHA-1 and SHA-256; every LicenseRef
+  used has its text; every licences/ path the bill names is in the archive;
+  the project's own patches are said to be applied after Debian's.
 """
 import argparse
 import hashlib
@@ -22,6 +28,7 @@ import json
 import os
 import re
 import shutil
+import subprocess
 import sys
 import zipfile
 
@@ -169,6 +176,65 @@ def check_sbom(jsonschema, root, schema_path, manifest, own_patches, components)
     return packages
 
 
+def sha(path):
+    with open(path, "rb") as f:
+        data = f.read()
+    return hashlib.sha1(data).hexdigest(), hashlib.sha256(data).hexdigest()
+
+
+def check_for_scanners(root, sbom, manifest, own_patches):
+    """What a scanner needs of the bill, beyond the schema."""
+    for package in sbom.get("packages", []):
+        name = package["name"]
+        if package.get("supplier", "NOASSERTION") == "NOASSERTION":
+            fail(f"the bill of materials names no supplier of {name}")
+        purls = [r["referenceLocator"] for r in package.get("externalRefs", []) if r["referenceType"] == "purl"]
+        if not purls:
+            fail(f"the bill of materials gives {name} no package URL")
+        if name in BUILT_FROM_SOURCE:
+            revisions = {(s["debian"], s["debian_version"]) for s in manifest.get(name, [])}
+            wanted = {f"pkg:deb/debian/{d}@{v}?arch=source" for d, v in revisions}
+            if not wanted & set(purls):
+                fail(f"{name}'s package URL {purls} is not pkg:deb/debian/ with the built revision {sorted(revisions)}")
+            for patch in own_patches.get(name, []):
+                if f"{patch['file']} applied after Debian's" not in package.get("sourceInfo", ""):
+                    fail(f"the bill of materials does not say how {name}'s {patch['file']} is applied")
+
+    listed = {}
+    for f in sbom.get("files", []):
+        listed[f["fileName"]] = {c["algorithm"]: c["checksumValue"] for c in f["checksums"]}
+    for directory, _, names in os.walk(root):
+        for name in names:
+            path = os.path.join(directory, name)
+            relative = "./" + os.path.relpath(path, root).replace(os.sep, "/")
+            if relative == "./jwtgen.spdx.json":
+                continue
+            sha1, sha256 = sha(path)
+            if listed.get(relative) != {"SHA1": sha1, "SHA256": sha256}:
+                fail(f"the bill of materials does not name the shipped {relative} with its SHA-1 and SHA-256")
+
+    text = json.dumps(sbom)
+    declared = {e["licenseId"] for e in sbom.get("hasExtractedLicensingInfos", []) if e.get("extractedText")}
+    for used in sorted(set(re.findall(r"LicenseRef-[A-Za-z0-9.-]+", text))):
+        if used not in declared:
+            fail(f"the bill of materials uses {used} without its text")
+    for named in sorted(set(re.findall(r"\blicenses/[A-Za-z0-9._/+-]*[A-Za-z0-9_]", text))):
+        if not os.path.exists(os.path.join(root, named)):
+            fail(f"the bill of materials names {named}, which the archive does not hold")
+
+
+def read_licences(node, reader, sbom):
+    """The second reader, Debian's spdx-expression-parse under node."""
+    environment = dict(os.environ, NODE_PATH="/usr/share/nodejs")
+    if not os.path.isdir("/usr/share/nodejs/spdx-expression-parse"):
+        fail("node-spdx-expression-parse is not installed (scripts/install-deps.sh installs it)")
+        return
+    result = subprocess.run([node or "node", reader, sbom], env=environment, capture_output=True, text=True)
+    print(result.stdout, end="")
+    if result.returncode != 0:
+        fail(f"the second reader of the licences fails: {result.stdout.strip()} {result.stderr.strip()}")
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--archive", required=True)
@@ -178,6 +244,8 @@ def main():
     parser.add_argument("--manifest", required=True)
     parser.add_argument("--sysroot-libs", default=os.path.join("i686-w64-mingw32", "lib"))
     parser.add_argument("--map", action="append", required=True)
+    parser.add_argument("--node", help="node, to run the second reader of the bill's licences")
+    parser.add_argument("--licence-reader", help="read_licences.js, the second reader")
     args = parser.parse_args()
 
     check_sums(args.archive, args.sums)
@@ -205,7 +273,12 @@ def main():
         if not os.path.isdir(texts) or not any(os.path.getsize(os.path.join(texts, f)) for f in os.listdir(texts)):
             fail(f"{name} is linked in ({', '.join(sorted(inputs))}) but licenses/{name}/ has no text")
 
-    packages = check_sbom(jsonschema, root, args.schema, *read_manifest(args.manifest), components)
+    manifest, own_patches = read_manifest(args.manifest)
+    packages = check_sbom(jsonschema, root, args.schema, manifest, own_patches, components)
+    with open(os.path.join(root, "jwtgen.spdx.json"), encoding="utf-8") as f:
+        check_for_scanners(root, json.load(f), manifest, own_patches)
+    if args.licence_reader:
+        read_licences(args.node, args.licence_reader, os.path.join(root, "jwtgen.spdx.json"))
 
     libjwt = packages.get("libjwt", {}).get("sourceInfo", "")
     origin = re.search(r"Debian source package (\S+ \S+),", libjwt)

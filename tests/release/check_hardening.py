@@ -3,6 +3,7 @@
 
   check_hardening.py elf [--fortify] [--cet endbr64|endbr32] FILE...
   check_hardening.py pe [--machine i386|amd64] FILE...
+  check_hardening.py archives [--nm NM] [--cet any] LIBRARY.a...
 
 ELF (Linux): the stack protector's __stack_chk_fail imported, with
 --fortify at least one fortified __*_chk call imported, with --cet the
@@ -16,6 +17,13 @@ the optional header, and for a 64-bit (PE32+) file HIGH_ENTROPY_VA too; with
 and the stack protector linked in: its __stack_chk_fail and
 __stack_chk_guard among the symbols and called from the code. Give the
 unstripped build, not the archive's stripped copy.
+
+Archives (the dependency prefix's static libraries, linked into the module):
+each has objects that call the stack protector's __stack_chk_fail, which
+only objects compiled with it do (the count is printed), but for a library
+with nothing the protector guards (NOTHING_TO_PROTECT); with --cet, every
+object of an ELF archive marked for indirect branch tracking (IBT), which
+only -fcf-protection marks.
 """
 import re
 import struct
@@ -32,6 +40,10 @@ MACHINES = {"i386": 0x014C, "amd64": 0x8664}
 MIN_BRANCH_TARGETS = 50
 # Functions with arrays on the stack, in the project's own code alone.
 MIN_PROTECTED_CALLS = 10
+
+# Libraries none of whose functions the strong stack protector guards: no
+# array on the stack, no local whose address is taken.
+NOTHING_TO_PROTECT = {"libb64.a": "cencode and cdecode work through their callers' buffers"}
 
 failures = []
 
@@ -119,9 +131,59 @@ def check_pe(path, objdump, machine_name):
     print(f"{path}: DllCharacteristics {flags:#06x}, {calls} calls of __stack_chk_fail")
 
 
+def protected_objects(path, nm):
+    """The members of a static library that call __stack_chk_fail, and all
+    its members."""
+    members, protected, member = set(), set(), None
+    for line in run(nm, "-A", path).splitlines():
+        # LIBRARY.a:member.o:[address] TYPE symbol
+        head, _, rest = line.rpartition(":")
+        member = head.rpartition(":")[2] if ":" in head else head
+        members.add(member)
+        fields = rest.split()
+        # 32-bit x86 position-independent code calls it through glibc's
+        # __stack_chk_fail_local.
+        if len(fields) >= 2 and fields[-2] == "U" and fields[-1].lstrip("_") in ("stack_chk_fail",
+                                                                                  "stack_chk_fail_local"):
+            protected.add(member)
+    return protected, members
+
+
+def unmarked_objects(path):
+    """The members of an ELF static library without the IBT property."""
+    unmarked, member = [], None
+    for line in run("readelf", "-n", "-W", path).splitlines():
+        found = re.match(r"^File: .*\((.*)\)$", line)
+        if found:
+            if member:
+                unmarked.append(member)
+            member = found.group(1)
+        elif member and re.search(r"x86 feature:.*\bIBT\b", line):
+            member = None
+    if member:
+        unmarked.append(member)
+    return unmarked
+
+
+def check_archive(path, nm, cet):
+    protected, members = protected_objects(path, nm)
+    name = path.rsplit("/", 1)[-1]
+    if not protected and name not in NOTHING_TO_PROTECT:
+        fail(path, f"none of its {len(members)} objects calls __stack_chk_fail (built without the stack protector)")
+    text = f"{path}: {len(protected)} of {len(members)} objects stack-protected"
+    if not protected and name in NOTHING_TO_PROTECT:
+        text += f" ({NOTHING_TO_PROTECT[name]})"
+    if cet:
+        unmarked = unmarked_objects(path)
+        if unmarked:
+            fail(path, f"objects without IBT marks (-fcf-protection): {', '.join(sorted(unmarked))}")
+        text += f", {len(members) - len(unmarked)} marked for IBT"
+    print(text)
+
+
 def main(argv):
     kind, rest = argv[1], argv[2:]
-    fortify, cet, objdump, machine = False, None, "objdump", None
+    fortify, cet, objdump, machine, nm = False, None, "objdump", None, "nm"
     files = []
     while rest:
         arg = rest.pop(0)
@@ -131,6 +193,8 @@ def main(argv):
             cet = rest.pop(0)
         elif arg == "--objdump":
             objdump = rest.pop(0)
+        elif arg == "--nm":
+            nm = rest.pop(0)
         elif arg == "--machine":
             machine = rest.pop(0)
             if machine not in MACHINES:
@@ -144,6 +208,8 @@ def main(argv):
     for path in files:
         if kind == "elf":
             check_elf(path, fortify, cet)
+        elif kind == "archives":
+            check_archive(path, nm, cet)
         else:
             check_pe(path, objdump, machine)
     for line in failures:
