@@ -1,5 +1,6 @@
 # The archive for Windows users (cmake --build --preset mingw-i686 --target
-# package, and mingw-x86_64 for 64-bit hosts): jwtgen.dll and jwtgen.exe side by side, the headers, a README and
+# package, and mingw-x86_64 for 64-bit hosts): jwtgen.dll and jwtgen.exe side by side, the headers, the
+# import library jwtgen.lib for MSVC hosts, a README and
 # an example for hosts, the project's LICENSE and CHANGELOG.md, the licence
 # texts of everything linked into the two programs (licenses/), where the
 # libraries' sources can be had (SOURCES.txt), and a bill of materials
@@ -38,6 +39,31 @@ foreach(program jwtgen jwtgen-cli)
             -Wl,-Map=${PROJECT_BINARY_DIR}/$<TARGET_FILE_NAME:${program}>.map)
     endif()
 endforeach()
+
+# jwtgen.lib, for hosts built with MSVC that link against the DLL rather
+# than look the factory up: a short-form import library such as MSVC's
+# lib.exe makes. On 32-bit x86 from the decorated module/jwtgen-x86.def
+# (MSVC's name of the __stdcall factory is _CreateJWTGenerator@0), on x64,
+# whose names carry no decoration, from module/jwtgen.def itself.
+find_program(JWTGEN_LLVM_DLLTOOL NAMES llvm-dlltool llvm-dlltool-14)
+if(NOT JWTGEN_LLVM_DLLTOOL)
+    message(FATAL_ERROR "llvm-dlltool is missing (Debian's llvm): the archive's jwtgen.lib is made with it; "
+        "run: bash scripts/install-deps.sh")
+endif()
+if(JWTGEN_WINDOWS_BITS EQUAL 64)
+    set(import_def ${PROJECT_SOURCE_DIR}/module/jwtgen.def)
+    set(dlltool_machine i386:x86-64)
+else()
+    set(import_def ${PROJECT_SOURCE_DIR}/module/jwtgen-x86.def)
+    set(dlltool_machine i386)
+endif()
+set(JWTGEN_IMPORT_LIBRARY ${PROJECT_BINARY_DIR}/release/jwtgen.lib)
+add_custom_command(OUTPUT ${JWTGEN_IMPORT_LIBRARY}
+    COMMAND ${JWTGEN_LLVM_DLLTOOL} -k -m ${dlltool_machine} -d ${import_def} -l ${JWTGEN_IMPORT_LIBRARY}
+    DEPENDS ${import_def}
+    COMMENT "Making the import library jwtgen.lib")
+add_custom_target(jwtgen_import_library ALL DEPENDS ${JWTGEN_IMPORT_LIBRARY})
+install(FILES ${JWTGEN_IMPORT_LIBRARY} DESTINATION . COMPONENT headers)
 
 # The notices of the compiler's and MinGW-w64's runtime pieces linked in,
 # from the machine's Debian packages, and what their licences ask.
