@@ -140,6 +140,21 @@ set(CPACK_INSTALL_CMAKE_PROJECTS
     "${PROJECT_BINARY_DIR};jwtgen;runtime;/"
     "${PROJECT_BINARY_DIR};jwtgen;headers;/"
     "${PROJECT_BINARY_DIR};jwtgen;notices;/")
+# Beside the archive, jwtgen-<version>-sources.zip: libjwt's source files
+# exactly as built (MPL-2.0 asks that they be offered as long as the
+# release is), taken from the dependency cache's downloads by the digests
+# of the prefix's manifest, and our patches of it. Both bitnesses make the
+# same file.
+get_filename_component(deps_prefix_real ${JWTGEN_DEPS_PREFIX} REALPATH)
+get_filename_component(deps_cache ${deps_prefix_real} DIRECTORY)
+set(JWTGEN_DEPS_DOWNLOADS ${deps_cache}/sources CACHE PATH
+    "Where scripts/build-deps.sh downloaded the dependencies' sources (or JWTGEN_DEPS_SOURCES)")
+set(JWTGEN_SOURCES_FILE_NAME jwtgen-${PROJECT_VERSION}-sources)
+set(CPACK_JWTGEN_SOURCES_ZIP ${PROJECT_SOURCE_DIR}/cmake/release/sources_zip.py)
+set(CPACK_JWTGEN_SOURCES_ARGS --manifest ${JWTGEN_DEPS_SOURCES_MANIFEST} --package libjwt
+    --search ${JWTGEN_DEPS_DOWNLOADS} --patches ${PROJECT_SOURCE_DIR}/scripts/patches
+    --top ${JWTGEN_SOURCES_FILE_NAME})
+set(CPACK_JWTGEN_SOURCES_FILE ${PROJECT_BINARY_DIR}/${JWTGEN_SOURCES_FILE_NAME}.zip)
 # CPack's zip holds the times and order the files had on disk: rewritten.
 set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/release/PostPackage.cmake)
 set(CPACK_JWTGEN_PYTHON ${Python3_EXECUTABLE})
