@@ -112,22 +112,10 @@ install(FILES ${PROJECT_SOURCE_DIR}/examples/load_module_win32.c DESTINATION exa
 # dependency prefix's manifest.
 # win32 or win64: the bitness of the host processes that can load the DLL.
 set(JWTGEN_PACKAGE_FILE_NAME jwtgen-${PROJECT_VERSION}-win${JWTGEN_WINDOWS_BITS})
-set(sbom ${release_dir}/jwtgen.spdx.json)
-set(sources_notice ${release_dir}/SOURCES.txt)
-# Run at every build, since the commit it names may have moved since the
-# configure; the files are rewritten only when what they say changes.
-add_custom_target(jwtgen_sbom ALL
-    COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/cmake/release/sbom.py
-        --manifest ${JWTGEN_DEPS_SOURCES_MANIFEST} --licenses ${JWTGEN_LICENSES_DIR}
-        --name ${JWTGEN_PACKAGE_FILE_NAME} --version ${PROJECT_VERSION}
-        --source-dir ${PROJECT_SOURCE_DIR}
-        --runtime gcc-runtime=${JWTGEN_GCC_RUNTIME_PACKAGE}
-        --runtime mingw-w64-runtime=${JWTGEN_MINGW_RUNTIME_PACKAGE}
-        --runtime winpthreads=${JWTGEN_MINGW_RUNTIME_PACKAGE}
-        --sbom ${sbom} --sources ${sources_notice}
-    BYPRODUCTS ${sbom} ${sources_notice}
-    COMMENT "Writing the bill of materials")
-install(FILES ${sbom} ${sources_notice} DESTINATION . COMPONENT notices)
+include(${PROJECT_SOURCE_DIR}/cmake/release/ReleaseNotices.cmake)
+jwtgen_release_notices(NAME ${JWTGEN_PACKAGE_FILE_NAME} DESTINATION . COMPONENT notices
+    RUNTIMES gcc-runtime=${JWTGEN_GCC_RUNTIME_PACKAGE} mingw-w64-runtime=${JWTGEN_MINGW_RUNTIME_PACKAGE}
+        winpthreads=${JWTGEN_MINGW_RUNTIME_PACKAGE})
 
 set(CPACK_GENERATOR ZIP)
 set(CPACK_PACKAGE_NAME jwtgen)
