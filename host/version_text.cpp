@@ -3,6 +3,9 @@
 #include <jansson.h>
 #include <openssl/opensslv.h>
 
+// Written by the build (cmake/SourceStamp.cmake): the commit built.
+#include "jwtgen_source_commit.h"
+
 // libjwt 1.x has no version macro: the build takes its release from the
 // library's pkg-config file.
 #ifndef JWTGEN_LIBJWT_VERSION
@@ -14,7 +17,7 @@ namespace jwtgen_host {
 const char* VersionText()
 {
     return "jwtgen " JWTGEN_VERSION " (OpenSSL " OPENSSL_FULL_VERSION_STR ", Jansson " JANSSON_VERSION
-           ", libjwt " JWTGEN_LIBJWT_VERSION ")";
+           ", libjwt " JWTGEN_LIBJWT_VERSION "; commit " JWTGEN_SOURCE_COMMIT ")";
 }
 
 } // namespace jwtgen_host

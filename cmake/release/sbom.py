@@ -22,6 +22,8 @@ import subprocess
 import sys
 import uuid
 
+import source_stamp
+
 # What no manifest says: the licence of each component and what it is.
 COMPONENTS = {
     "jwtgen": ("MIT", "jwtgen.dll and jwtgen.exe: JSON Web Tokens for Windows hosts"),
@@ -95,16 +97,10 @@ def origin_text(pkg, kind, files):
 
 
 def commit_and_time(source_dir):
-    """The commit checked out, and SOURCE_DATE_EPOCH or else the commit's time."""
-    def git(*command):
-        try:
-            return subprocess.run(["git", "-C", source_dir, *command], check=True,
-                                  capture_output=True, text=True).stdout.strip()
-        except (OSError, subprocess.CalledProcessError):
-            return ""
-    commit = git("rev-parse", "HEAD") or "unknown"
-    epoch = os.environ.get("SOURCE_DATE_EPOCH") or git("log", "-1", "--format=%ct") or "0"
-    return commit, int(epoch)
+    """The commit the tree was made from and its time (source_stamp.py), 0
+    when the tree has none."""
+    commit, epoch = source_stamp.stamp(source_dir)
+    return commit, epoch or 0
 
 
 def write_if_changed(path, text):

@@ -14,11 +14,11 @@
 #   libgcc-s1), Debian's copyright and changelog, and no lintian error.
 #
 #   check_linux_package.sh ARCHIVE DEB SOURCE_DIR SCHEMA PYTHON
-# Every entry must carry SOURCE_DATE_EPOCH, or else the time of the commit
-# checked out in SOURCE_DIR, as the packing took it.
+# Every entry must carry the time the packing took: SOURCE_DATE_EPOCH, or
+# else that of the commit SOURCE_DIR was made from (source_stamp.py).
 set -euo pipefail
 archive=$1 deb=$2 source_dir=$3 schema=$4 python=$5
-epoch=${SOURCE_DATE_EPOCH:-$(git -C "$source_dir" log -1 --format=%ct)}
+epoch=$("$python" "$source_dir/cmake/release/source_stamp.py" "$source_dir" | cut -d' ' -f2)
 
 fail() { echo "check_linux_package: $*" >&2; status=1; }
 status=0
