@@ -1,19 +1,28 @@
 #!/usr/bin/env bash
 # Installs the Linux release where nothing of jwtgen's is: in a minimal
-# Debian 12 root (scripts/fresh-root.sh, debootstrap), with no Jansson and
+# Debian 12 (or 13) root (scripts/fresh-root.sh, debootstrap), with no Jansson and
 # no libjwt in it, the .deb is installed with apt (which brings what its
 # Depends names), and the installed jwtgen signs a token that openssl
 # verifies and that `jwtgen verify` accepts; then the tar.gz, unpacked
-# beside, does the same. Run as root, by hand: the root takes minutes, so
-# CI checks the packages on this machine instead (ctest -L release,
-# tests/release/check_linux_package.sh).
+# beside, does the same. Run as root, by hand (about 20 s once fresh-root.sh
+# has its cache, minutes before); CI checks the packages on this machine
+# instead (ctest -L release, tests/release/check_linux_package.sh).
 #
-#   test-linux-release.sh [BUILD_DIR]     (default build/default)
+#   test-linux-release.sh [--release bookworm|trixie] [BUILD_DIR]
+#
+# BUILD_DIR: a Linux build (default build/default); --release: the root's
+# Debian release (default bookworm, Debian 12), passed to fresh-root.sh.
 #
 # The packages are made first (--target package) and handed into the root
 # through an untracked directory of the tree, removed at the end.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+release=bookworm
+if [ "${1:-}" = --release ]; then
+    [ $# -ge 2 ] || { echo "usage: $0 [--release bookworm|trixie] [BUILD_DIR]" >&2; exit 2; }
+    release=$2
+    shift 2
+fi
 build=${1:-build/default}
 cmake --build "$build" --parallel "$(nproc)" --target package >/dev/null
 version=$(sed -n 's/^project(jwtgen VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
@@ -48,4 +57,4 @@ mkdir -p /tmp/unpacked && tar -xzf $handover/$(basename "$archive") -C /tmp/unpa
 check /tmp/unpacked/$(basename "$archive" .tar.gz)/bin/jwtgen
 INSIDE
 )
-bash scripts/fresh-root.sh --release bookworm "$inside"
+bash scripts/fresh-root.sh --release "$release" "$inside"
