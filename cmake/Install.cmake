@@ -23,7 +23,8 @@ if(TARGET jwtgen-cli)
     install(TARGETS jwtgen-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT runtime)
 endif()
 if(TARGET jwtgen-cli AND NOT WIN32)
-    install(FILES ${JWTGEN_MAN_PAGE} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+    # A component of its own: the Debian package carries it compressed.
+    install(FILES ${JWTGEN_MAN_PAGE} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT manual)
     # Named for the command, as bash-completion loads it on first use.
     install(FILES ${JWTGEN_BASH_COMPLETION}
         DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/bash-completion/completions RENAME jwtgen)
@@ -33,6 +34,9 @@ if(NOT WIN32)
     # installed tree (the Windows archive carries its own).
     install(FILES ${PROJECT_SOURCE_DIR}/examples/load_module.cpp ${PROJECT_SOURCE_DIR}/examples/load_module.c
         DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
+    # The project's licence, where a Linux system keeps each package's (the
+    # Windows archive carries it at its top).
+    install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})
 endif()
 install(TARGETS jwtgen_headers EXPORT jwtgenTargets)
 install(EXPORT jwtgenTargets NAMESPACE jwtgen:: DESTINATION ${JWTGEN_INSTALL_CMAKEDIR})

@@ -1,5 +1,6 @@
 # The archive for Windows users (cmake --build --preset mingw-i686 --target
-# package, and mingw-x86_64 for 64-bit hosts): jwtgen.dll and jwtgen.exe side by side, the headers, a README and
+# package, and mingw-x86_64 for 64-bit hosts): jwtgen.dll and jwtgen.exe side by side, the headers, the
+# import library jwtgen.lib for MSVC hosts, a README and
 # an example for hosts, the project's LICENSE and CHANGELOG.md, the licence
 # texts of everything linked into the two programs (licenses/), where the
 # libraries' sources can be had (SOURCES.txt), and a bill of materials
@@ -38,6 +39,31 @@ foreach(program jwtgen jwtgen-cli)
             -Wl,-Map=${PROJECT_BINARY_DIR}/$<TARGET_FILE_NAME:${program}>.map)
     endif()
 endforeach()
+
+# jwtgen.lib, for hosts built with MSVC that link against the DLL rather
+# than look the factory up: a short-form import library such as MSVC's
+# lib.exe makes. On 32-bit x86 from the decorated module/jwtgen-x86.def
+# (MSVC's name of the __stdcall factory is _CreateJWTGenerator@0), on x64,
+# whose names carry no decoration, from module/jwtgen.def itself.
+find_program(JWTGEN_LLVM_DLLTOOL NAMES llvm-dlltool llvm-dlltool-14)
+if(NOT JWTGEN_LLVM_DLLTOOL)
+    message(FATAL_ERROR "llvm-dlltool is missing (Debian's llvm): the archive's jwtgen.lib is made with it; "
+        "run: bash scripts/install-deps.sh")
+endif()
+if(JWTGEN_WINDOWS_BITS EQUAL 64)
+    set(import_def ${PROJECT_SOURCE_DIR}/module/jwtgen.def)
+    set(dlltool_machine i386:x86-64)
+else()
+    set(import_def ${PROJECT_SOURCE_DIR}/module/jwtgen-x86.def)
+    set(dlltool_machine i386)
+endif()
+set(JWTGEN_IMPORT_LIBRARY ${PROJECT_BINARY_DIR}/release/jwtgen.lib)
+add_custom_command(OUTPUT ${JWTGEN_IMPORT_LIBRARY}
+    COMMAND ${JWTGEN_LLVM_DLLTOOL} -k -m ${dlltool_machine} -d ${import_def} -l ${JWTGEN_IMPORT_LIBRARY}
+    DEPENDS ${import_def}
+    COMMENT "Making the import library jwtgen.lib")
+add_custom_target(jwtgen_import_library ALL DEPENDS ${JWTGEN_IMPORT_LIBRARY})
+install(FILES ${JWTGEN_IMPORT_LIBRARY} DESTINATION . COMPONENT headers)
 
 # The notices of the compiler's and MinGW-w64's runtime pieces linked in,
 # from the machine's Debian packages, and what their licences ask.
@@ -86,30 +112,17 @@ install(FILES ${PROJECT_SOURCE_DIR}/examples/load_module_win32.c DESTINATION exa
 # dependency prefix's manifest.
 # win32 or win64: the bitness of the host processes that can load the DLL.
 set(JWTGEN_PACKAGE_FILE_NAME jwtgen-${PROJECT_VERSION}-win${JWTGEN_WINDOWS_BITS})
-set(sbom ${release_dir}/jwtgen.spdx.json)
-set(sources_notice ${release_dir}/SOURCES.txt)
 # scripts/build-deps.sh takes back Debian's pic.patch of OpenSSL for 32-bit
 # Windows.
 set(jwtgen_sbom_reversed "")
 if(JWTGEN_WINDOWS_BITS EQUAL 32)
     set(jwtgen_sbom_reversed --reversed-patch openssl=pic.patch)
 endif()
-# Run at every build, since the commit it names may have moved since the
-# configure; the files are rewritten only when what they say changes.
-add_custom_target(jwtgen_sbom ALL
-    COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/cmake/release/sbom.py
-        --manifest ${JWTGEN_DEPS_SOURCES_MANIFEST} --licenses ${JWTGEN_LICENSES_DIR}
-        --name ${JWTGEN_PACKAGE_FILE_NAME} --version ${PROJECT_VERSION}
-        --source-dir ${PROJECT_SOURCE_DIR}
-        --runtime gcc-runtime=${JWTGEN_GCC_RUNTIME_PACKAGE}
-        --runtime mingw-w64-runtime=${JWTGEN_MINGW_RUNTIME_PACKAGE}
-        --runtime winpthreads=${JWTGEN_MINGW_RUNTIME_PACKAGE}
-        --mingw-copyright ${debian_docs}/${JWTGEN_MINGW_RUNTIME_PACKAGE}/copyright
-        ${jwtgen_sbom_reversed}
-        --sbom ${sbom} --sources ${sources_notice}
-    BYPRODUCTS ${sbom} ${sources_notice}
-    COMMENT "Writing the bill of materials")
-install(FILES ${sbom} ${sources_notice} DESTINATION . COMPONENT notices)
+include(${PROJECT_SOURCE_DIR}/cmake/release/ReleaseNotices.cmake)
+jwtgen_release_notices(NAME ${JWTGEN_PACKAGE_FILE_NAME} DESTINATION . COMPONENT notices
+    RUNTIMES gcc-runtime=${JWTGEN_GCC_RUNTIME_PACKAGE} mingw-w64-runtime=${JWTGEN_MINGW_RUNTIME_PACKAGE}
+        winpthreads=${JWTGEN_MINGW_RUNTIME_PACKAGE}
+    SBOM_ARGS --mingw-copyright ${debian_docs}/${JWTGEN_MINGW_RUNTIME_PACKAGE}/copyright ${jwtgen_sbom_reversed})
 
 set(CPACK_GENERATOR ZIP)
 set(CPACK_PACKAGE_NAME jwtgen)
@@ -122,6 +135,21 @@ set(CPACK_INSTALL_CMAKE_PROJECTS
     "${PROJECT_BINARY_DIR};jwtgen;runtime;/"
     "${PROJECT_BINARY_DIR};jwtgen;headers;/"
     "${PROJECT_BINARY_DIR};jwtgen;notices;/")
+# Beside the archive, jwtgen-<version>-sources.zip: libjwt's source files
+# exactly as built (MPL-2.0 asks that they be offered as long as the
+# release is), taken from the dependency cache's downloads by the digests
+# of the prefix's manifest, and our patches of it. Both bitnesses make the
+# same file.
+get_filename_component(deps_prefix_real ${JWTGEN_DEPS_PREFIX} REALPATH)
+get_filename_component(deps_cache ${deps_prefix_real} DIRECTORY)
+set(JWTGEN_DEPS_DOWNLOADS ${deps_cache}/sources CACHE PATH
+    "Where scripts/build-deps.sh downloaded the dependencies' sources (or JWTGEN_DEPS_SOURCES)")
+set(JWTGEN_SOURCES_FILE_NAME jwtgen-${PROJECT_VERSION}-sources)
+set(CPACK_JWTGEN_SOURCES_ZIP ${PROJECT_SOURCE_DIR}/cmake/release/sources_zip.py)
+set(CPACK_JWTGEN_SOURCES_ARGS --manifest ${JWTGEN_DEPS_SOURCES_MANIFEST} --package libjwt
+    --search ${JWTGEN_DEPS_DOWNLOADS} --patches ${PROJECT_SOURCE_DIR}/scripts/patches
+    --top ${JWTGEN_SOURCES_FILE_NAME})
+set(CPACK_JWTGEN_SOURCES_FILE ${PROJECT_BINARY_DIR}/${JWTGEN_SOURCES_FILE_NAME}.zip)
 # CPack's zip holds the times and order the files had on disk: rewritten.
 # The bill of materials names every staged file with its checksums.
 set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/release/PreBuildPackage.cmake)

@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh --demo
 cmake --preset default >/dev/null
-cmake --build --preset default --target jwtgen jwtgen-cli >/dev/null
+cmake --build --preset default --parallel "$(nproc)" --target jwtgen jwtgen-cli >/dev/null
 
 jwtgen=build/default/host/jwtgen
 claims=(--sub demo-user --iss jwtgen-demo --iat now --exp +1h --bool admin=true)

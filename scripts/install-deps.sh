@@ -20,7 +20,8 @@
 # (cpp-jwt and Poco), mingw-w64 (i686 and x86_64) with 32- and 64-bit Wine for the Windows builds, the system's
 # libjwt and Jansson headers (the packagers' build, JWTGEN_SYSTEM_DEPS, and
 # the i386 build), git (scripts/reproducible-build.sh clones the tree),
-# debootstrap (scripts/fresh-root.sh), the openssl command the tests make
+# debootstrap (scripts/fresh-root.sh), lintian for the Linux release's .deb,
+# the openssl command the tests make
 # keys with, man-db for the manual page's test, zsh for the zsh completion's
 # test, Python's jsonschema and Debian's spdx-expression-parse (a second
 # reader of its licences) for the check of the Windows archive's bill of
@@ -50,7 +51,7 @@ demo_packages=(
     dpkg-dev perl make patch xz-utils debian-archive-keyring ca-certificates
 )
 test_packages=(
-    clang llvm lld openssl git debootstrap
+    clang llvm lld openssl git debootstrap lintian
     libjwt-dev libjansson-dev
     libbenchmark-dev valgrind locales man-db zsh python3-jsonschema node-spdx-expression-parse
     libcpp-jwt-dev nlohmann-json3-dev libpoco-dev

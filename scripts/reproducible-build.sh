@@ -4,7 +4,9 @@
 # path of the build can hide in the output), and compares the results byte
 # for byte: for each bitness jwtgen.dll and jwtgen.exe as linked, the
 # archive (jwtgen-<version>-win32.zip from the mingw-i686 preset,
-# jwtgen-<version>-win64.zip from mingw-x86_64) and its SHA256SUMS. Both
+# jwtgen-<version>-win64.zip from mingw-x86_64), the sources archive beside
+# it (jwtgen-<version>-sources.zip, the same file from either bitness) and
+# their SHA256SUMS. Both
 # builds use the cached MinGW dependency prefixes (scripts/build-deps.sh
 # mingw-i686 and mingw-x86_64) and no tests.
 # Only committed work is built: uncommitted changes are not in a clone.
@@ -69,7 +71,7 @@ status=0
 for preset in "${presets[@]}"; do
     archive=jwtgen-$version-${suffix[$preset]}
     differs=0
-    for file in module/jwtgen.dll host/jwtgen.exe "$archive.zip" SHA256SUMS; do
+    for file in module/jwtgen.dll host/jwtgen.exe "$archive.zip" "jwtgen-$version-sources.zip" SHA256SUMS; do
         a=${clones[0]}/build/$preset/$file
         b=${clones[1]}/build/$preset/$file
         if cmp -s "$a" "$b"; then
@@ -88,6 +90,13 @@ for preset in "${presets[@]}"; do
         diff -r -q "${clones[0]}.unpacked/$preset" "${clones[1]}.unpacked/$preset" || true
     fi
 done
+sources=build/mingw-i686/jwtgen-$version-sources.zip
+if cmp -s "${clones[0]}/$sources" "${clones[0]}/${sources/mingw-i686/mingw-x86_64}"; then
+    echo "same:    both bitnesses' jwtgen-$version-sources.zip"
+else
+    echo "DIFFERS: jwtgen-$version-sources.zip of mingw-i686 and of mingw-x86_64"
+    status=1
+fi
 echo "reproducible-build: took $((SECONDS - start)) s"
 if [ "$status" -eq 0 ]; then
     echo "reproducible-build: two builds of $commit in two directories are identical"

@@ -12,12 +12,13 @@
 # under Wine when their script is present (the 32-bit and the 64-bit DLL),
 # builds the Windows archives twice to compare the bytes
 # (scripts/reproducible-build.sh), and runs the demo and the peer-token
-# tests as a fresh machine sees them, in minimal Debian 12 and 13 roots made
-# with debootstrap (scripts/fresh-root.sh; as root, or through sudo).
+# tests, and installs the Linux release (scripts/test-linux-release.sh), as
+# a fresh machine sees them, in minimal Debian 12 and 13 roots made with
+# debootstrap (scripts/fresh-root.sh; as root, or through sudo).
 #
 # Ends with one line "N passed, N failed": every ctest test of every preset,
 # and valgrind, each fuzz run, the reproducibility check and each fresh
-# root's demo as one each. Exits non-zero on any failure.
+# root's demo and Linux release as one each. Exits non-zero on any failure.
 # Logs go to build/test-all/. JWTGEN_FUZZ_SECONDS changes the fuzzing time
 # (120 s by default for the generator, a sixth of it each for the writer,
 # decode and verify). JWTGEN_FRESH_RELEASES names the releases of the fresh
@@ -225,7 +226,9 @@ run_reproducible() {
 # test package installed, as the test command installs them), in a fresh
 # root of each release: Debian 12 with the one-line sources debootstrap
 # writes, Debian 13 with deb822 sources. The demo counts as one test, the
-# PeerTokens tests as ctest counts them. Not inside such a root itself.
+# PeerTokens tests as ctest counts them; then the Linux release's .deb and
+# tar.gz installed in another such root (scripts/test-linux-release.sh), one
+# test. Not inside such a root itself.
 run_fresh_roots() {
     local releases=${JWTGEN_FRESH_RELEASES-bookworm trixie} release log start as_root=()
     if [ -n "${JWTGEN_FRESH_ROOT:-}" ]; then
@@ -246,6 +249,13 @@ run_fresh_roots() {
             fail "fresh $release: demo (see $log)"
         fi
         count_ctest "fresh $release: PeerTokens" "$log"
+        # The Linux release of the default preset's build, installed there.
+        if "${as_root[@]}" bash scripts/test-linux-release.sh --release "$release" \
+                >"$logs/linux-release-$release.log" 2>&1; then
+            pass "fresh $release: Linux release (.deb and tar.gz)"
+        else
+            fail "fresh $release: Linux release (see $logs/linux-release-$release.log)"
+        fi
         echo "fresh $release root: $((SECONDS - start)) s"
     done
 }

@@ -14,8 +14,8 @@
 #
 # Exits non-zero when any step or test fails; ctest prints its summary for
 # each preset either way, after a line "test-mingw: preset NAME".
-# JWTGEN_JOBS=N caps the build's and ctest's parallel jobs (the presets'
-# own otherwise).
+# JWTGEN_JOBS=N caps the build's and ctest's parallel jobs (otherwise the
+# build runs one job per core and ctest the test preset's number).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -33,9 +33,10 @@ if [ ! -x /usr/lib/wine/wine64 ] && ! command -v wine64 >/dev/null 2>&1; then
 fi
 
 cmake --preset default >/dev/null
+build_jobs=(--parallel "${JWTGEN_JOBS:-$(nproc)}")
 jobs=()
 [ -z "${JWTGEN_JOBS:-}" ] || jobs=(--parallel "$JWTGEN_JOBS")
-cmake --build --preset default "${jobs[@]}" --target jwtgen token_printer jwtgen-cli
+cmake --build --preset default "${build_jobs[@]}" --target jwtgen token_printer jwtgen-cli
 
 status=0
 for preset in mingw-i686 mingw-x86_64; do
@@ -43,7 +44,7 @@ for preset in mingw-i686 mingw-x86_64; do
     prefix=$(bash scripts/build-deps.sh "$preset" | tail -n1)
     echo "test-mingw: dependencies from $prefix"
     JWTGEN_DEPS_PREFIX="$prefix" cmake --preset "$preset" -DJWTGEN_DEPS_PREFIX="$prefix"
-    cmake --build --preset "$preset" "${jobs[@]}"
+    cmake --build --preset "$preset" "${build_jobs[@]}"
     ctest --preset "$preset" "${jobs[@]}" || status=1
 done
 exit "$status"

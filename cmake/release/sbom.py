@@ -29,6 +29,8 @@ import uuid
 # What no manifest says of each component: its licence, what it is, who
 # wrote it and where it lives upstream. Debian supplies every piece built or
 # taken here; the upstream project is its originator.
+import source_stamp
+
 COMPONENTS = {
     "jwtgen": ("MIT", "jwtgen.dll and jwtgen.exe: JSON Web Tokens for Windows hosts",
                "Organization: the jwtgen developers", None),
@@ -195,16 +197,10 @@ def add_shipped_files(sbom_path, root):
 
 
 def commit_and_time(source_dir):
-    """The commit checked out, and SOURCE_DATE_EPOCH or else the commit's time."""
-    def git(*command):
-        try:
-            return subprocess.run(["git", "-C", source_dir, *command], check=True,
-                                  capture_output=True, text=True).stdout.strip()
-        except (OSError, subprocess.CalledProcessError):
-            return ""
-    commit = git("rev-parse", "HEAD") or "unknown"
-    epoch = os.environ.get("SOURCE_DATE_EPOCH") or git("log", "-1", "--format=%ct") or "0"
-    return commit, int(epoch)
+    """The commit the tree was made from and its time (source_stamp.py), 0
+    when the tree has none."""
+    commit, epoch = source_stamp.stamp(source_dir)
+    return commit, epoch or 0
 
 
 def write_if_changed(path, text):
@@ -327,6 +323,8 @@ def build(args):
                     "taken built from the compiler's Debian package, not built from source here")
 
     for licence_id, (name, path, paragraph) in sorted(EXTRACTED.items()):
+        if paragraph and not args.mingw_copyright:
+            continue  # a licence of the MinGW runtime, which only the DLLs link in
         if paragraph:
             text = debian_licence_paragraph(args.mingw_copyright, paragraph) + \
                 f"(licenses/{path} in the archive, paragraph License: {paragraph})"
@@ -374,8 +372,8 @@ def main():
     parser.add_argument("--runtime", action="append", default=[])
     parser.add_argument("--reversed-patch", action="append", default=[],
                         help="PACKAGE=PATCH: one of Debian's patches taken back for this target")
-    parser.add_argument("--mingw-copyright", required=True,
-                        help="Debian's copyright file of the MinGW-w64 runtime linked in")
+    parser.add_argument("--mingw-copyright",
+                        help="Debian's copyright file of the MinGW-w64 runtime linked in (the DLLs)")
     parser.add_argument("--sbom", required=True)
     parser.add_argument("--sources", required=True)
     args = parser.parse_args()

@@ -47,7 +47,7 @@ configure_consumer() {
 for file in bin/jwtgen "$libdir/libjwtgen.so" include/jwtgen/jwtgen.h include/jwtgen/jwtgen_c.h \
         "$libdir/cmake/jwtgen/jwtgenConfig.cmake" "$libdir/cmake/jwtgen/jwtgenConfigVersion.cmake" \
         "$libdir/pkgconfig/jwtgen.pc" share/man/man1/jwtgen.1 share/bash-completion/completions/jwtgen \
-        share/doc/jwtgen/examples/load_module.cpp share/doc/jwtgen/examples/load_module.c; do
+        share/doc/jwtgen/examples/load_module.cpp share/doc/jwtgen/examples/load_module.c share/doc/jwtgen/LICENSE; do
     [ -e "$prefix/$file" ] || fail "$file is not installed"
 done
 

@@ -21,6 +21,9 @@
   the bill itself is named with its SHA-1 and SHA-256; every LicenseRef
   used has its text; every licences/ path the bill names is in the archive;
   the project's own patches are said to be applied after Debian's.
+- The sources archive beside it (--sources), also named in SHA256SUMS,
+  holds each of libjwt's source files and our patches of it with the
+  manifest's SHA-256.
 """
 import argparse
 import hashlib
@@ -86,6 +89,19 @@ def check_sums(archive, sums):
         lines = f.read().splitlines()
     if f"{digest}  {os.path.basename(archive)}" not in lines:
         fail(f"{sums} does not give {os.path.basename(archive)} its SHA-256 {digest}: {lines}")
+
+
+def check_sources(archive, sources, patches):
+    """Every source file and patch of libjwt in the sources archive, whole."""
+    with zipfile.ZipFile(archive) as z:
+        held = {os.path.basename(name): hashlib.sha256(z.read(name)).hexdigest()
+                for name in z.namelist() if name.split("/")[-2:-1] == ["libjwt"]}
+    wanted = sources.get("libjwt", []) + patches.get("libjwt", [])
+    if not sources.get("libjwt"):
+        fail("the manifest names no source of libjwt")
+    for entry in wanted:
+        if held.get(entry["file"]) != entry["sha256"]:
+            fail(f"{os.path.basename(archive)} lacks libjwt/{entry['file']} with SHA-256 {entry['sha256']}")
 
 
 def unpack(archive, work):
@@ -246,9 +262,12 @@ def main():
     parser.add_argument("--map", action="append", required=True)
     parser.add_argument("--node", help="node, to run the second reader of the bill's licences")
     parser.add_argument("--licence-reader", help="read_licences.js, the second reader")
+    parser.add_argument("--sources", required=True, help="the sources archive beside the archive")
     args = parser.parse_args()
 
     check_sums(args.archive, args.sums)
+    check_sums(args.sources, args.sums)
+    check_sources(args.sources, *read_manifest(args.manifest))
     jsonschema = import_jsonschema()  # before any work, as it may start the check again
     root = unpack(args.archive, args.work)
 

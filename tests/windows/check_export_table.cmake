@@ -4,7 +4,11 @@
 # libraries are linked in), so the DLL is all a host has to ship. The file
 # is of the FORMAT objdump names for the DLL's bitness (pei-i386 for 32-bit
 # x86, pei-x86-64 for x64): a host loads only a DLL of its own bitness.
-#   cmake -DOBJDUMP=... -DMODULE=.../jwtgen.dll -DFORMAT=... -P check_export_table.cmake
+# With DOCS, each of those files lists the imported DLLs in its first
+# paragraph ("it imports only DLLs that Windows has (A, B, ...)"), and that
+# list must be what the DLL imports, no more and no less.
+#   cmake -DOBJDUMP=... -DMODULE=.../jwtgen.dll -DFORMAT=... [-DDOCS=a.md;b.md]
+#         -P check_export_table.cmake
 cmake_policy(SET CMP0057 NEW)
 execute_process(COMMAND ${OBJDUMP} -p ${MODULE}
     OUTPUT_VARIABLE dump RESULT_VARIABLE result)
@@ -60,3 +64,21 @@ foreach(import IN LISTS imports)
     endif()
 endforeach()
 message(STATUS "imports: ${names}")
+
+string(TOLOWER "${names}" imported)
+list(SORT imported)
+foreach(doc IN LISTS DOCS)
+    file(READ ${doc} text)
+    string(REGEX REPLACE "[ \n]+" " " text "${text}")
+    if(NOT text MATCHES "it imports only DLLs that Windows has \\(([^)]+)\\)")
+        message(SEND_ERROR "${doc} does not list the DLL's imports")
+        continue()
+    endif()
+    string(REGEX REPLACE " *, *" ";" listed "${CMAKE_MATCH_1}")
+    list(TRANSFORM listed TOLOWER)
+    list(TRANSFORM listed APPEND .dll)
+    list(SORT listed)
+    if(NOT listed STREQUAL imported)
+        message(SEND_ERROR "${doc} lists the imports ${listed}; the DLL imports ${imported}")
+    endif()
+endforeach()

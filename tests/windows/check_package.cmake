@@ -1,5 +1,5 @@
 # The archive a Windows user takes: unpacked into a fresh directory, it holds
-# the DLL, the command, the headers, the README for hosts and the licences
+# the DLL, the command, the import library, the headers, the README for hosts and the licences
 # of what is linked in, and its jwtgen.exe signs a token under Wine with the
 # jwtgen.dll beside it.
 # Neither program names a directory of the machine that built it.
@@ -22,7 +22,7 @@ if(NOT count EQUAL 1)
     message(FATAL_ERROR "the archive should hold one top directory, holds: ${roots}")
 endif()
 list(GET roots 0 root)
-foreach(file jwtgen.dll jwtgen.exe include/jwtgen/jwtgen.h include/jwtgen/jwtgen_c.h README.windows.md
+foreach(file jwtgen.dll jwtgen.exe jwtgen.lib include/jwtgen/jwtgen.h include/jwtgen/jwtgen_c.h README.windows.md
         examples/load_module_win32.c
         licenses/openssl/LICENSE.txt licenses/jansson/LICENSE licenses/libjwt/LICENSE)
     if(NOT EXISTS ${root}/${file})
