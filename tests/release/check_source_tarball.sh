@@ -22,9 +22,13 @@ git -C "$source_dir" archive --prefix=jwtgen/ HEAD | tar -x -C "$work"
 tree=$work/jwtgen
 [ ! -e "$tree/.git" ] || fail "the tarball holds .git"
 
+# CMake wraps a warning's lines by the width of the paths in it: the log
+# comes back with its white space folded, so a phrase is found whatever the
+# tree's depth.
 configure() {
     "$cmake" -S "$1" -B "$2" -DJWTGEN_DEPS_PREFIX="$prefix" -DJWTGEN_BUILD_TESTS=OFF \
-        -DJWTGEN_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo 2>&1
+        -DJWTGEN_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo 2>&1 | tr -s ' \n' ' '
+    return "${PIPESTATUS[0]}"
 }
 log=$(configure "$tree" "$work/build") || { echo "$log" >&2; fail "the tarball does not configure"; }
 if grep -q "neither a git clone" <<<"$log"; then
