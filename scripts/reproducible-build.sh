@@ -6,9 +6,11 @@
 # archive (jwtgen-<version>-win32.zip from the mingw-i686 preset,
 # jwtgen-<version>-win64.zip from mingw-x86_64), the sources archive beside
 # it (jwtgen-<version>-sources.zip, the same file from either bitness) and
-# their SHA256SUMS. Both
-# builds use the cached MinGW dependency prefixes (scripts/build-deps.sh
-# mingw-i686 and mingw-x86_64) and no tests.
+# their SHA256SUMS; and the Linux release of the default preset: libjwtgen.so
+# and jwtgen as linked, jwtgen-<version>-linux-x86_64.tar.gz and
+# jwtgen_<version>_amd64.deb. Both builds use the cached dependency prefixes
+# (scripts/build-deps.sh mingw-i686, mingw-x86_64 and linux-x86_64) and no
+# tests.
 # Only committed work is built: uncommitted changes are not in a clone.
 #
 # Exits 0 when every file is the same; prints the SHA-256 of each either way.
@@ -24,11 +26,12 @@ if [ -n "$(git status --porcelain --untracked-files=no)" ]; then
 fi
 jobs=${JWTGEN_REPRO_JOBS:-$(nproc)}
 
-# preset, the dependency target of the same name, and the archive's suffix
-presets=(mingw-i686 mingw-x86_64)
-declare -A prefix suffix=([mingw-i686]=win32 [mingw-x86_64]=win64)
+# preset, its dependency target, and the archive's suffix
+presets=(mingw-i686 mingw-x86_64 default)
+declare -A prefix suffix=([mingw-i686]=win32 [mingw-x86_64]=win64 [default]=linux-x86_64)
+declare -A deps=([mingw-i686]=mingw-i686 [mingw-x86_64]=mingw-x86_64 [default]=linux-x86_64)
 for preset in "${presets[@]}"; do
-    prefix[$preset]=$(bash scripts/build-deps.sh "$preset" | tail -n1)
+    prefix[$preset]=$(bash scripts/build-deps.sh "${deps[$preset]}" | tail -n1)
     echo "reproducible-build: $preset dependencies from ${prefix[$preset]}"
 done
 
@@ -70,8 +73,15 @@ version=$(sed -n 's/^project(jwtgen VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 status=0
 for preset in "${presets[@]}"; do
     archive=jwtgen-$version-${suffix[$preset]}
+    if [ "$preset" = default ]; then
+        archive=$archive.tar.gz
+        files=(module/libjwtgen.so host/jwtgen "$archive" "jwtgen_${version}_amd64.deb")
+    else
+        archive=$archive.zip
+        files=(module/jwtgen.dll host/jwtgen.exe "$archive" "jwtgen-$version-sources.zip" SHA256SUMS)
+    fi
     differs=0
-    for file in module/jwtgen.dll host/jwtgen.exe "$archive.zip" "jwtgen-$version-sources.zip" SHA256SUMS; do
+    for file in "${files[@]}"; do
         a=${clones[0]}/build/$preset/$file
         b=${clones[1]}/build/$preset/$file
         if cmp -s "$a" "$b"; then
@@ -85,7 +95,7 @@ for preset in "${presets[@]}"; do
         status=1
         for clone in "${clones[@]}"; do
             mkdir -p "$clone.unpacked/$preset"
-            (cd "$clone.unpacked/$preset" && cmake -E tar xf "$clone/build/$preset/$archive.zip")
+            (cd "$clone.unpacked/$preset" && cmake -E tar xf "$clone/build/$preset/$archive")
         done
         diff -r -q "${clones[0]}.unpacked/$preset" "${clones[1]}.unpacked/$preset" || true
     fi
