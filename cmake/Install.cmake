@@ -10,7 +10,7 @@ set(JWTGEN_INSTALL_CMAKEDIR "${CMAKE_INSTALL_LIBDIR}/cmake/jwtgen"
 
 # Hosts compile against the headers and load the module by path; nothing
 # links to the module, so the package offers the headers as a target
-# (jwtgen_headers, Parts.cmake) and the module as a file.
+# (jwtgen_headers, TargetKinds.cmake) and the module as a file.
 
 # The components "runtime" and "headers" are what the Windows archive takes.
 install(TARGETS jwtgen
