@@ -88,11 +88,12 @@ bool ReadPublicKey(const char* text, size_t size, VerifyKey* key, std::string* e
         }
         EVP_PKEY* read = certificate ? CertificateKey(block) : DecodeKeyBlock(block);
         ERR_clear_error();
+        const bool taken = TakePublicKey(read, key);
         if (read == nullptr) {
             *error = "the key file's " + label + " cannot be read: it is damaged or of a kind OpenSSL does not know";
             return false;
         }
-        if (!TakePublicKey(read, key)) {
+        if (!taken) {
             const char* type = EVP_PKEY_get0_type_name(key->publicKey.get());
             *error = std::string("the key file holds a key of type ") + (type != nullptr ? type : "unknown")
                 + "; verify checks RS* and PS* with an RSA key, ES* with an EC key and EdDSA with an Ed25519 key";
