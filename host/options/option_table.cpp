@@ -17,6 +17,18 @@ constexpr unsigned kDecode = kScopeDecode;
 constexpr unsigned kVerify = kScopeVerify;
 using S = OptionSection;
 
+// A row of the registered claims, which only sign takes.
+constexpr OptionRow Registered(const char* name, OptionId id, const char* value, const char* help)
+{
+    return {name, nullptr, id, value, kGenerate, S::RegisteredClaims, help};
+}
+
+// An option of verify's that requires a claim to be the TEXT given.
+constexpr OptionRow Required(const char* name, OptionId id, const char* help)
+{
+    return {name, nullptr, id, "TEXT", kVerify, S::Verify, help};
+}
+
 const OptionRow kOptions[] = {
     {"--alg", nullptr, OptionId::Alg, "NAME", kGenerate, S::Signing,
         "none, HS256, HS384, HS512, RS256, RS384, RS512, ES256,\n"
@@ -41,16 +53,14 @@ const OptionRow kOptions[] = {
         "HMAC secret all the same; without it such a secret\n"
         "for HS* is refused, as the mistake it mostly is"},
 
-    {"--sub", nullptr, OptionId::Sub, "TEXT", kGenerate, S::RegisteredClaims, "the subject, \"sub\""},
-    {"--iss", nullptr, OptionId::Iss, "TEXT", kGenerate, S::RegisteredClaims, "the issuer, \"iss\""},
-    {"--aud", nullptr, OptionId::Aud, "TEXT", kGenerate, S::RegisteredClaims,
-        "the audience, \"aud\" (one; an array through --json)"},
-    {"--jti", nullptr, OptionId::Jti, "TEXT", kGenerate, S::RegisteredClaims, "the token's id, \"jti\""},
-    {"--exp", nullptr, OptionId::Exp, "TIME", kGenerate, S::RegisteredClaims, "the expiry, \"exp\""},
-    {"--nbf", nullptr, OptionId::Nbf, "TIME", kGenerate, S::RegisteredClaims, "not before, \"nbf\""},
-    {"--iat", nullptr, OptionId::Iat, "TIME", kGenerate, S::RegisteredClaims,
-        "issued at, \"iat\" (by default now)"},
-    {"--no-iat", nullptr, OptionId::NoIat, nullptr, kGenerate, S::RegisteredClaims, "leave out \"iat\""},
+    Registered("--sub", OptionId::Sub, "TEXT", "the subject, \"sub\""),
+    Registered("--iss", OptionId::Iss, "TEXT", "the issuer, \"iss\""),
+    Registered("--aud", OptionId::Aud, "TEXT", "the audience, \"aud\" (one; an array through --json)"),
+    Registered("--jti", OptionId::Jti, "TEXT", "the token's id, \"jti\""),
+    Registered("--exp", OptionId::Exp, "TIME", "the expiry, \"exp\""),
+    Registered("--nbf", OptionId::Nbf, "TIME", "not before, \"nbf\""),
+    Registered("--iat", OptionId::Iat, "TIME", "issued at, \"iat\" (by default now)"),
+    Registered("--no-iat", OptionId::NoIat, nullptr, "leave out \"iat\""),
 
     {"-P", nullptr, OptionId::TextClaim, "NAME=TEXT", kGenerate, S::CustomClaims, "a text claim"},
     {"--int", nullptr, OptionId::IntClaim, "NAME=N", kGenerate, S::CustomClaims, "a 32-bit integer claim"},
@@ -93,10 +103,9 @@ const OptionRow kOptions[] = {
     {"--secret-base64url", nullptr, OptionId::SecretBase64Url, "TEXT", kVerify, S::Verify,
         "the HMAC key's bytes, any bytes, as base64url (a\n"
         "JWK's \"k\"), for a key that is not text"},
-    {"--iss", nullptr, OptionId::ExpectIss, "TEXT", kVerify, S::Verify, "require \"iss\" to be TEXT"},
-    {"--sub", nullptr, OptionId::ExpectSub, "TEXT", kVerify, S::Verify, "require \"sub\" to be TEXT"},
-    {"--aud", nullptr, OptionId::ExpectAud, "TEXT", kVerify, S::Verify,
-        "require \"aud\" to be TEXT or an array holding it"},
+    Required("--iss", OptionId::ExpectIss, "require \"iss\" to be TEXT"),
+    Required("--sub", OptionId::ExpectSub, "require \"sub\" to be TEXT"),
+    Required("--aud", OptionId::ExpectAud, "require \"aud\" to be TEXT or an array holding it"),
     {"--leeway", nullptr, OptionId::Leeway, "SECONDS", kVerify, S::Verify,
         "forgive this much clock skew in \"exp\" and \"nbf\"\n"
         "(30, 30s, 5m; by default 0)"},

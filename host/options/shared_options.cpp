@@ -2,31 +2,24 @@
 
 #include "host/platform/platform.h"
 #include "host/shared/file_reader.h"
+#include "host/shared/lookup_table.h"
 
 namespace jwtgen_host {
 namespace {
 
-bool IsKeyOption(OptionId id)
-{
-    return id == OptionId::Secret || id == OptionId::SecretEnv || id == OptionId::KeyFile
-        || id == OptionId::VerifyKeyFile || id == OptionId::Jwks || id == OptionId::SecretBase64Url;
-}
+// The options that give the key, and where each takes it from.
+constexpr Lookup<OptionId, KeySource> kKeyOptions[] = {
+    {OptionId::Secret, KeySource::Argument},
+    {OptionId::SecretEnv, KeySource::Environment},
+    {OptionId::KeyFile, KeySource::File},
+    {OptionId::VerifyKeyFile, KeySource::File},
+    {OptionId::Jwks, KeySource::JwkSetFile},
+    {OptionId::SecretBase64Url, KeySource::Base64Url},
+};
 
-KeySource SourceOf(OptionId id)
-{
-    switch (id) {
-    case OptionId::Secret:
-        return KeySource::Argument;
-    case OptionId::SecretEnv:
-        return KeySource::Environment;
-    case OptionId::Jwks:
-        return KeySource::JwkSetFile;
-    case OptionId::SecretBase64Url:
-        return KeySource::Base64Url;
-    default:
-        return KeySource::File;
-    }
-}
+KeySource SourceOf(OptionId id) { return LookUp(kKeyOptions, id, KeySource::None); }
+
+bool IsKeyOption(OptionId id) { return SourceOf(id) != KeySource::None; }
 
 } // namespace
 

@@ -12,10 +12,15 @@
 
 namespace jwtgen_host {
 
-// Where the key comes from; at most one of them. verify alone takes the
-// last two: a JWK Set file (file holds its path) and HMAC key bytes as
-// base64url (secret holds the text).
-enum class KeySource { None, Argument, Environment, File, JwkSetFile, Base64Url };
+// Where the key comes from; at most one of them.
+enum class KeySource {
+    None,
+    Argument,     // --secret
+    Environment,  // --secret-env
+    File,         // --key-file
+    JwkSetFile,   // verify's --jwks: file holds its path
+    Base64Url,    // verify's --secret-base64url: HMAC key bytes, secret holds the text
+};
 
 struct KeyOptions {
     KeySource source = KeySource::None;

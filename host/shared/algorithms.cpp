@@ -28,19 +28,9 @@ const Algorithm* FindAlgorithm(const std::string& name)
 
 const char* AlgorithmKind(const Algorithm& algorithm)
 {
-    switch (algorithm.family) {
-    case Family::Hmac:
-        return "HMAC";
-    case Family::Rsa:
-        return algorithm.padding == JWT::Jws::Padding::Pss ? "RSASSA-PSS" : "RSASSA-PKCS1-v1_5";
-    case Family::Ecdsa:
-        return "ECDSA";
-    case Family::EdDsa:
-        return "EdDSA";
-    case Family::None:
-        break;
-    }
-    return "no signature";
+    if (algorithm.padding == JWT::Jws::Padding::Pss)
+        return "RSASSA-PSS";
+    return FactsOf(algorithm.family).kind;
 }
 
 const char* UnsupportedAlgorithmKind(const std::string& name)

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "host/shared/lookup_table.h"
 #include "jws/algorithms.h"
 
 namespace jwtgen_host {
@@ -16,23 +17,26 @@ using JWT::Jws::Family;
 // What a key is: Edwards is an EdDSA key, on the curve its algorithm names.
 enum class KeyKind { None, Secret, Rsa, Ec, Edwards };
 
+// What each family checks with, and what messages call it; RSA's name is
+// PKCS #1 v1.5's, PSS having its own (AlgorithmKind).
+struct FamilyFacts {
+    KeyKind key;
+    const char* kind;
+};
+
+inline constexpr Lookup<Family, FamilyFacts> kFamilies[] = {
+    {Family::None, {KeyKind::None, "no signature"}},
+    {Family::Hmac, {KeyKind::Secret, "HMAC"}},
+    {Family::Rsa, {KeyKind::Rsa, "RSASSA-PKCS1-v1_5"}},
+    {Family::Ecdsa, {KeyKind::Ec, "ECDSA"}},
+    {Family::EdDsa, {KeyKind::Edwards, "EdDSA"}},
+};
+
+// Every family has its row.
+constexpr FamilyFacts FactsOf(Family family) { return LookUp(kFamilies, family, kFamilies[0].value); }
+
 // The kind of key algorithm checks with.
-constexpr KeyKind KeyFor(const Algorithm& algorithm)
-{
-    switch (algorithm.family) {
-    case Family::Hmac:
-        return KeyKind::Secret;
-    case Family::Rsa:
-        return KeyKind::Rsa;
-    case Family::Ecdsa:
-        return KeyKind::Ec;
-    case Family::EdDsa:
-        return KeyKind::Edwards;
-    case Family::None:
-        break;
-    }
-    return KeyKind::None;
-}
+constexpr KeyKind KeyFor(const Algorithm& algorithm) { return FactsOf(algorithm.family).key; }
 
 // The algorithm called name, compared without regard to case; null for
 // none of them.

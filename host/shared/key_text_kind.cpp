@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "host/shared/lookup_table.h"
+
 namespace jwtgen_host {
 namespace {
 
@@ -63,15 +65,11 @@ KeyTextKind ClassifyKeyText(const char* text, size_t size)
 
 const char* KeyTextKindName(KeyTextKind kind)
 {
-    switch (kind) {
-    case KeyTextKind::Pem:
-        return "a PEM block";
-    case KeyTextKind::Jwk:
-        return "a JWK";
-    case KeyTextKind::Secret:
-        break;
-    }
-    return "";
+    constexpr Lookup<KeyTextKind, const char*> kNames[] = {
+        {KeyTextKind::Pem, "a PEM block"},
+        {KeyTextKind::Jwk, "a JWK"},
+    };
+    return LookUp(kNames, kind, "");
 }
 
 } // namespace jwtgen_host

@@ -14,6 +14,25 @@
 namespace jwtgen_host {
 namespace {
 
+// The registered claims an option sets, the claim's name, and whether its
+// value is a time.
+struct RegisteredOption {
+    OptionId id;
+    ClaimOptionKind kind;
+    const char* claim;
+    bool time;
+};
+
+constexpr RegisteredOption kRegisteredOptions[] = {
+    {OptionId::Sub, ClaimOptionKind::Subject, "sub", false},
+    {OptionId::Iss, ClaimOptionKind::Issuer, "iss", false},
+    {OptionId::Aud, ClaimOptionKind::Audience, "aud", false},
+    {OptionId::Jti, ClaimOptionKind::JWTId, "jti", false},
+    {OptionId::Exp, ClaimOptionKind::Expiration, "exp", true},
+    {OptionId::Nbf, ClaimOptionKind::NotBefore, "nbf", true},
+    {OptionId::Iat, ClaimOptionKind::IssuedAt, "iat", true},
+};
+
 class Parser {
 public:
     // named: the run began "jwtgen sign", whose --help is its own page.
@@ -26,8 +45,10 @@ public:
     bool Finish(std::string* error);
 
 private:
-    bool Registered(ClaimOptionKind kind, const std::string& option, const std::string& value, std::string* error);
-    bool Time(ClaimOptionKind kind, const std::string& option, const std::string& value, std::string* error);
+    bool Registered(const RegisteredOption& registered, const std::string& option, const std::string& value,
+        std::string* error);
+    bool Time(const RegisteredOption& registered, const std::string& option, const std::string& value,
+        std::string* error);
     bool Algorithm(const std::string& option, const std::string& text, std::string* error);
     bool Claim(OptionId id, const std::string& option, const std::string& text, std::string* error);
     bool Custom(OptionId id, const std::string& option, const std::string& value, std::string* error);
@@ -52,7 +73,8 @@ bool Parser::Once(bool* seen, const std::string& option, std::string* error)
     return true;
 }
 
-bool Parser::Registered(ClaimOptionKind kind, const std::string& option, const std::string& value, std::string* error)
+bool Parser::Registered(const RegisteredOption& registered, const std::string& option, const std::string& value,
+    std::string* error)
 {
     if (!IsUtf8(value)) {
         *error = option + ": the value is not valid UTF-8; give UTF-8 text";
@@ -64,18 +86,21 @@ bool Parser::Registered(ClaimOptionKind kind, const std::string& option, const s
         return false;
     }
     ClaimOption claim;
-    claim.kind = kind;
+    claim.kind = registered.kind;
     claim.option = option;
+    claim.name = registered.claim;
     claim.text = value;
     m_options->claims.push_back(claim);
     return true;
 }
 
-bool Parser::Time(ClaimOptionKind kind, const std::string& option, const std::string& value, std::string* error)
+bool Parser::Time(const RegisteredOption& registered, const std::string& option, const std::string& value,
+    std::string* error)
 {
     ClaimOption claim;
-    claim.kind = kind;
+    claim.kind = registered.kind;
     claim.option = option;
+    claim.name = registered.claim;
     const std::string shown = IsUtf8(value) ? "\"" + value + "\"" : "(not UTF-8)";
     switch (ParseTimeValue(value, m_now, &claim.number)) {
     case TimeParse::Ok:
@@ -216,29 +241,11 @@ bool Parser::Algorithm(const std::string& option, const std::string& text, std::
     return true;
 }
 
-// The registered claims an option sets, and whether its value is a time.
-struct RegisteredOption {
-    OptionId id;
-    ClaimOptionKind kind;
-    bool time;
-};
-
-constexpr RegisteredOption kRegisteredOptions[] = {
-    {OptionId::Sub, ClaimOptionKind::Subject, false},
-    {OptionId::Iss, ClaimOptionKind::Issuer, false},
-    {OptionId::Aud, ClaimOptionKind::Audience, false},
-    {OptionId::Jti, ClaimOptionKind::JWTId, false},
-    {OptionId::Exp, ClaimOptionKind::Expiration, true},
-    {OptionId::Nbf, ClaimOptionKind::NotBefore, true},
-    {OptionId::Iat, ClaimOptionKind::IssuedAt, true},
-};
-
 bool Parser::Claim(OptionId id, const std::string& option, const std::string& text, std::string* error)
 {
     for (const RegisteredOption& registered : kRegisteredOptions) {
         if (registered.id == id)
-            return registered.time ? Time(registered.kind, option, text, error)
-                                   : Registered(registered.kind, option, text, error);
+            return registered.time ? Time(registered, option, text, error) : Registered(registered, option, text, error);
     }
     if (id == OptionId::Json)
         return Json(option, text, error);
@@ -279,11 +286,7 @@ bool Parser::Apply(const OptionRow& info, const std::string& option, const char*
 bool Parser::NamesIssuedAt() const
 {
     for (const ClaimOption& claim : m_options->claims) {
-        if (claim.kind == ClaimOptionKind::IssuedAt)
-            return true;
-        const bool named = claim.kind == ClaimOptionKind::Text || claim.kind == ClaimOptionKind::Integer
-            || claim.kind == ClaimOptionKind::Boolean;
-        if (named && claim.name == "iat")
+        if (claim.name == "iat")
             return true;
     }
     return false;
@@ -325,6 +328,7 @@ bool Parser::Finish(std::string* error)
         ClaimOption issued;
         issued.kind = ClaimOptionKind::IssuedAt;
         issued.option = "--iat now (the default; --no-iat leaves it out)";
+        issued.name = "iat";
         issued.number = static_cast<int32_t>(m_now);
         m_options->claims.insert(m_options->claims.begin(), issued);
     }

@@ -33,7 +33,7 @@ enum class ClaimOptionKind {
 struct ClaimOption {
     ClaimOptionKind kind = ClaimOptionKind::Text;
     std::string option;  // as the user wrote it, for messages
-    std::string name;    // Text, Integer, Boolean
+    std::string name;    // the claim's: the user's for Text, Integer, Boolean; "sub" and so on up to IssuedAt
     std::string text;    // Subject to JWTId and Text values; Json text; JsonFile path
     int32_t number = 0;  // Expiration to IssuedAt, Integer; Boolean 1 or 0
 };

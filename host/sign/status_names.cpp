@@ -2,34 +2,29 @@
 
 #include <jwtgen/jwtgen.h>
 
+#include "host/shared/lookup_table.h"
+
 namespace jwtgen_host {
+namespace {
+
+constexpr Lookup<int32_t, const char*> kStatusNames[] = {
+    {JWT::JWT_OK, "JWT_OK"},
+    {JWT::JWT_ERR_TEXT, "JWT_ERR_TEXT"},
+    {JWT::JWT_ERR_EXISTS, "JWT_ERR_EXISTS"},
+    {JWT::JWT_ERR_INVALID, "JWT_ERR_INVALID"},
+    {JWT::JWT_ERR_NOT_FOUND, "JWT_ERR_NOT_FOUND"},
+    {JWT::JWT_ERR_GENERATE, "JWT_ERR_GENERATE"},
+    {JWT::JWT_ERR_NO_KEY, "JWT_ERR_NO_KEY"},
+    {JWT::JWT_ERR_WRONG_KIND, "JWT_ERR_WRONG_KIND"},
+    {JWT::JWT_ERR_NO_TOKEN, "JWT_ERR_NO_TOKEN"},
+    {JWT::JWT_ERR_NO_MEMORY, "JWT_ERR_NO_MEMORY"},
+};
+
+} // namespace
 
 const char* StatusName(int32_t status)
 {
-    switch (status) {
-    case JWT::JWT_OK:
-        return "JWT_OK";
-    case JWT::JWT_ERR_TEXT:
-        return "JWT_ERR_TEXT";
-    case JWT::JWT_ERR_EXISTS:
-        return "JWT_ERR_EXISTS";
-    case JWT::JWT_ERR_INVALID:
-        return "JWT_ERR_INVALID";
-    case JWT::JWT_ERR_NOT_FOUND:
-        return "JWT_ERR_NOT_FOUND";
-    case JWT::JWT_ERR_GENERATE:
-        return "JWT_ERR_GENERATE";
-    case JWT::JWT_ERR_NO_KEY:
-        return "JWT_ERR_NO_KEY";
-    case JWT::JWT_ERR_WRONG_KIND:
-        return "JWT_ERR_WRONG_KIND";
-    case JWT::JWT_ERR_NO_TOKEN:
-        return "JWT_ERR_NO_TOKEN";
-    case JWT::JWT_ERR_NO_MEMORY:
-        return "JWT_ERR_NO_MEMORY";
-    default:
-        return "an unknown status";
-    }
+    return LookUp(kStatusNames, status, "an unknown status");
 }
 
 std::string DescribeStatus(int32_t status)

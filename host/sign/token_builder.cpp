@@ -57,28 +57,6 @@ std::string ClaimAdvice(const ClaimOption& claim, const std::string& name, int32
     }
 }
 
-const char* RegisteredName(ClaimOptionKind kind)
-{
-    switch (kind) {
-    case ClaimOptionKind::Subject:
-        return "sub";
-    case ClaimOptionKind::Issuer:
-        return "iss";
-    case ClaimOptionKind::Audience:
-        return "aud";
-    case ClaimOptionKind::JWTId:
-        return "jti";
-    case ClaimOptionKind::Expiration:
-        return "exp";
-    case ClaimOptionKind::NotBefore:
-        return "nbf";
-    case ClaimOptionKind::IssuedAt:
-        return "iat";
-    default:
-        return "";
-    }
-}
-
 // The host text the module turns back into utf8; the options let through
 // only text it can.
 HostString ModuleString(const std::string& utf8)
@@ -154,9 +132,8 @@ bool BuildToken(IJWTGenerator* generator, const SignOptions& options, const JWT:
             continue;
         const bool named = claim.kind == ClaimOptionKind::Text || claim.kind == ClaimOptionKind::Integer
             || claim.kind == ClaimOptionKind::Boolean;
-        const std::string name = named ? claim.name : RegisteredName(claim.kind);
         const std::string what = named ? claim.option + " " + claim.name + "=..." : claim.option;
-        *error = Refusal(what, operation, status, ClaimAdvice(claim, name, status));
+        *error = Refusal(what, operation, status, ClaimAdvice(claim, claim.name, status));
         *refused = status;
         return false;
     }

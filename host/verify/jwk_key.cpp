@@ -76,6 +76,16 @@ EVP_PKEY* KeyFromParams(const char* type, OSSL_PARAM_BLD* builder)
     return key;
 }
 
+// The key made from a JWK's members, or *error, what they fail to be.
+bool TakeMadeKey(EVP_PKEY* made, const std::string& notAKey, VerifyKey* key, std::string* error)
+{
+    if (!TakePublicKey(made, key)) {
+        *error = notAKey;
+        return false;
+    }
+    return true;
+}
+
 bool ReadRsa(const json_t* jwk, VerifyKey* key, std::string* error)
 {
     std::string modulus;
@@ -89,14 +99,7 @@ bool ReadRsa(const json_t* jwk, VerifyKey* key, std::string* error)
     if (!n || !e || !builder || OSSL_PARAM_BLD_push_BN(builder.get(), OSSL_PKEY_PARAM_RSA_N, n.get()) != 1
         || OSSL_PARAM_BLD_push_BN(builder.get(), OSSL_PKEY_PARAM_RSA_E, e.get()) != 1)
         throw std::bad_alloc();
-    key->publicKey.reset(KeyFromParams("RSA", builder.get()));
-    if (!key->publicKey) {
-        *error = "its \"n\" and \"e\" are no RSA public key";
-        return false;
-    }
-    key->kind = KeyKind::Rsa;
-    key->bits = EVP_PKEY_get_bits(key->publicKey.get());
-    return true;
+    return TakeMadeKey(KeyFromParams("RSA", builder.get()), "its \"n\" and \"e\" are no RSA public key", key, error);
 }
 
 bool ReadEc(const json_t* jwk, VerifyKey* key, std::string* error)
@@ -126,14 +129,8 @@ bool ReadEc(const json_t* jwk, VerifyKey* key, std::string* error)
     if (!builder || OSSL_PARAM_BLD_push_utf8_string(builder.get(), OSSL_PKEY_PARAM_GROUP_NAME, group, 0) != 1
         || OSSL_PARAM_BLD_push_octet_string(builder.get(), OSSL_PKEY_PARAM_PUB_KEY, point.data(), point.size()) != 1)
         throw std::bad_alloc();
-    key->publicKey.reset(KeyFromParams("EC", builder.get()));
-    if (!key->publicKey) {
-        *error = std::string("its \"x\" and \"y\" are no point on ") + curve->curve;
-        return false;
-    }
-    key->kind = KeyKind::Ec;
-    key->curve = CurveOf(key->publicKey.get());
-    return true;
+    const std::string notAPoint = std::string("its \"x\" and \"y\" are no point on ") + curve->curve;
+    return TakeMadeKey(KeyFromParams("EC", builder.get()), notAPoint, key, error);
 }
 
 // An OKP key (RFC 8037): EdDSA's public key, x, on the curve crv names.
@@ -147,15 +144,9 @@ bool ReadOkp(const json_t* jwk, VerifyKey* key, std::string* error)
     std::string x;
     if (!BytesMember(jwk, "x", &x, error))
         return false;
-    key->publicKey.reset(EVP_PKEY_new_raw_public_key_ex(nullptr, "ED25519", nullptr,
-        reinterpret_cast<const unsigned char*>(x.data()), x.size()));
-    if (!key->publicKey) {
-        *error = "its \"x\" is no Ed25519 public key (32 bytes)";
-        return false;
-    }
-    key->kind = KeyKind::Edwards;
-    key->curve = CurveOf(key->publicKey.get());
-    return true;
+    const auto raw = reinterpret_cast<const unsigned char*>(x.data());
+    return TakeMadeKey(EVP_PKEY_new_raw_public_key_ex(nullptr, "ED25519", nullptr, raw, x.size()),
+        "its \"x\" is no Ed25519 public key (32 bytes)", key, error);
 }
 
 bool ReadOct(const json_t* jwk, VerifyKey* key, std::string* error)

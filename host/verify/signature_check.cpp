@@ -58,14 +58,14 @@ bool EcdsaToDer(const VerifyKey& key, const std::string& signature, std::string*
             + " is exactly " + std::to_string(2 * width) + " (R and S, not DER)";
         return false;
     }
+    std::unique_ptr<BIGNUM, FreeBignum> r(BN_bin2bn(Bytes(signature), static_cast<int>(width), nullptr));
+    std::unique_ptr<BIGNUM, FreeBignum> s(BN_bin2bn(Bytes(signature) + width, static_cast<int>(width), nullptr));
     std::unique_ptr<ECDSA_SIG, FreeEcdsaSignature> pair(ECDSA_SIG_new());
-    BIGNUM* r = BN_bin2bn(Bytes(signature), static_cast<int>(width), nullptr);
-    BIGNUM* s = BN_bin2bn(Bytes(signature) + width, static_cast<int>(width), nullptr);
-    if (!pair || r == nullptr || s == nullptr || ECDSA_SIG_set0(pair.get(), r, s) != 1) {
-        BN_free(r);
-        BN_free(s);
+    if (!r || !s || !pair || ECDSA_SIG_set0(pair.get(), r.get(), s.get()) != 1)
         return false;
-    }
+    // The pair owns R and S now.
+    r.release();
+    s.release();
     unsigned char* encoded = nullptr;
     const int size = i2d_ECDSA_SIG(pair.get(), &encoded);
     if (size <= 0)

@@ -47,6 +47,23 @@ EVP_PKEY* CertificateKey(std::string_view block)
 
 } // namespace
 
+bool TakePublicKey(EVP_PKEY* publicKey, VerifyKey* key)
+{
+    key->publicKey.reset(publicKey);
+    if (publicKey == nullptr)
+        return false;
+    if (EVP_PKEY_is_a(publicKey, "RSA")) {
+        key->kind = KeyKind::Rsa;
+        key->bits = EVP_PKEY_get_bits(publicKey);
+    } else if (EVP_PKEY_is_a(publicKey, "EC") || EVP_PKEY_is_a(publicKey, "ED25519")) {
+        key->kind = EVP_PKEY_is_a(publicKey, "EC") ? KeyKind::Ec : KeyKind::Edwards;
+        key->curve = CurveOf(publicKey);
+    } else {
+        return false;
+    }
+    return true;
+}
+
 bool ReadPublicKey(const char* text, size_t size, VerifyKey* key, std::string* error)
 {
     const std::string_view pem(text, size);
@@ -69,22 +86,14 @@ bool ReadPublicKey(const char* text, size_t size, VerifyKey* key, std::string* e
                      "with openssl pkey -in KEY -pubout -out PUBLIC";
             return false;
         }
-        key->publicKey.reset(certificate ? CertificateKey(block) : DecodeKeyBlock(block));
+        EVP_PKEY* read = certificate ? CertificateKey(block) : DecodeKeyBlock(block);
         ERR_clear_error();
-        if (!key->publicKey) {
+        const bool taken = TakePublicKey(read, key);
+        if (read == nullptr) {
             *error = "the key file's " + label + " cannot be read: it is damaged or of a kind OpenSSL does not know";
             return false;
         }
-        if (EVP_PKEY_is_a(key->publicKey.get(), "RSA")) {
-            key->kind = KeyKind::Rsa;
-            key->bits = EVP_PKEY_get_bits(key->publicKey.get());
-        } else if (EVP_PKEY_is_a(key->publicKey.get(), "EC")) {
-            key->kind = KeyKind::Ec;
-            key->curve = CurveOf(key->publicKey.get());
-        } else if (EVP_PKEY_is_a(key->publicKey.get(), "ED25519")) {
-            key->kind = KeyKind::Edwards;
-            key->curve = CurveOf(key->publicKey.get());
-        } else {
+        if (!taken) {
             const char* type = EVP_PKEY_get0_type_name(key->publicKey.get());
             *error = std::string("the key file holds a key of type ") + (type != nullptr ? type : "unknown")
                 + "; verify checks RS* and PS* with an RSA key, ES* with an EC key and EdDSA with an Ed25519 key";

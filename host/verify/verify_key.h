@@ -31,6 +31,11 @@ struct VerifyKey {
     bool kidShown = false;
 };
 
+// Makes key the holder of publicKey (which may be null) and sets its kind,
+// and its size or curve, from it. False for null or a type verify checks
+// no algorithm with, the key still held for a message to name its type.
+bool TakePublicKey(EVP_PKEY* publicKey, VerifyKey* key);
+
 // Reads the first public key, certificate or private key of the PEM text
 // text[0, size) into *key. False with *error, which never quotes the text.
 bool ReadPublicKey(const char* text, size_t size, VerifyKey* key, std::string* error);

@@ -11,6 +11,7 @@
 #include <openssl/bio.h>
 #include <openssl/bn.h>
 #include <openssl/ec.h>
+#include <openssl/evp.h>
 #include <openssl/hmac.h>
 #include <openssl/pem.h>
 #include <openssl/rsa.h>
@@ -58,20 +59,8 @@ Pkey PrivateKeyFromPem(const std::string& pem)
     return Pkey(bio ? PEM_read_bio_PrivateKey(bio.get(), nullptr, nullptr, empty) : nullptr);
 }
 
-int DecodeDigit(char c)
-{
-    if (c >= 'A' && c <= 'Z')
-        return c - 'A';
-    if (c >= 'a' && c <= 'z')
-        return c - 'a' + 26;
-    if (c >= '0' && c <= '9')
-        return c - '0' + 52;
-    if (c == '-')
-        return 62;
-    if (c == '_')
-        return 63;
-    return -1;
-}
+// The URL alphabet of base64 (RFC 4648 section 5), which compact tokens use.
+const char kUrlAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
 
 } // namespace
 
@@ -88,29 +77,30 @@ std::string ReadTestKey(const std::string& name)
     return text.str();
 }
 
+// OpenSSL decodes: the URL alphabet is turned back into the standard one
+// and the padding compact tokens leave out is put back first. The one
+// encoding of the bytes must be text itself, which refuses stray low bits.
 bool Base64UrlDecode(const std::string& text, std::string* bytes)
 {
-    if (text.size() % 4 == 1)
+    if (text.find_first_not_of(kUrlAlphabet) != std::string::npos || text.size() % 4 == 1)
         return false;
-    std::string out;
-    unsigned long group = 0;
-    int bits = 0;
-    for (char c : text) {
-        const int digit = DecodeDigit(c);
-        if (digit < 0)
-            return false;
-        group = (group << 6) | static_cast<unsigned long>(digit);
-        bits += 6;
-        if (bits >= 8) {
-            bits -= 8;
-            out += static_cast<char>((group >> bits) & 0xFF);
-        }
+    std::string standard = text;
+    for (char& c : standard) {
+        if (c == '-')
+            c = '+';
+        else if (c == '_')
+            c = '/';
     }
-    // The bits that do not make a whole byte must be zero in a canonical
-    // encoding.
-    if ((group & ((1UL << bits) - 1)) != 0)
+    const size_t padding = (4 - text.size() % 4) % 4;
+    standard.append(padding, '=');
+    std::vector<unsigned char> block(standard.size() / 4 * 3 + 1);
+    const int written = EVP_DecodeBlock(block.data(), Bytes(standard), static_cast<int>(standard.size()));
+    if (written < 0 || static_cast<size_t>(written) < padding)
         return false;
-    *bytes = out;
+    std::string decoded(reinterpret_cast<const char*>(block.data()), static_cast<size_t>(written) - padding);
+    if (Base64UrlEncode(decoded) != text)
+        return false;
+    *bytes = decoded;
     return true;
 }
 
