@@ -23,10 +23,16 @@ constexpr OptionRow Registered(const char* name, OptionId id, const char* value,
     return {name, nullptr, id, value, kGenerate, S::RegisteredClaims, help};
 }
 
+// An option that only verify takes, with its value's placeholder.
+constexpr OptionRow VerifyOnly(const char* name, OptionId id, const char* value, const char* help)
+{
+    return {name, nullptr, id, value, kVerify, S::Verify, help};
+}
+
 // An option of verify's that requires a claim to be the TEXT given.
 constexpr OptionRow Required(const char* name, OptionId id, const char* help)
 {
-    return {name, nullptr, id, "TEXT", kVerify, S::Verify, help};
+    return VerifyOnly(name, id, "TEXT", help);
 }
 
 const OptionRow kOptions[] = {
@@ -87,31 +93,31 @@ const OptionRow kOptions[] = {
         "print one JSON document {\"header\":...,\"payload\":...}\n"
         "instead"},
 
-    {"--alg", nullptr, OptionId::VerifyAlg, "NAME[,NAME]...", kVerify, S::Verify,
+    VerifyOnly("--alg", OptionId::VerifyAlg, "NAME[,NAME]...",
         "the algorithms to accept (required), separated by\n"
         "commas: none, HS256, HS384, HS512, RS256, RS384,\n"
         "RS512, ES256, ES384, ES512, PS256, PS384, PS512 or\n"
         "EdDSA, in any case; the header's \"alg\" must be one\n"
-        "of them; none only when listed"},
-    {"--key-file", nullptr, OptionId::VerifyKeyFile, "PATH", kVerify, S::Verify,
+        "of them; none only when listed"),
+    VerifyOnly("--key-file", OptionId::VerifyKeyFile, "PATH",
         "a PEM public key, certificate or private key, or a\n"
         "JWK (RSA, EC, OKP or oct), or a file holding the\n"
-        "HMAC secret; - reads standard input"},
-    {"--jwks", nullptr, OptionId::Jwks, "PATH", kVerify, S::Verify,
+        "HMAC secret; - reads standard input"),
+    VerifyOnly("--jwks", OptionId::Jwks, "PATH",
         "a JWK Set ({\"keys\":[...]}): the key the token's\n"
-        "\"kid\" names, or the only one that fits its \"alg\""},
-    {"--secret-base64url", nullptr, OptionId::SecretBase64Url, "TEXT", kVerify, S::Verify,
+        "\"kid\" names, or the only one that fits its \"alg\""),
+    VerifyOnly("--secret-base64url", OptionId::SecretBase64Url, "TEXT",
         "the HMAC key's bytes, any bytes, as base64url (a\n"
-        "JWK's \"k\"), for a key that is not text"},
+        "JWK's \"k\"), for a key that is not text"),
     Required("--iss", OptionId::ExpectIss, "require \"iss\" to be TEXT"),
     Required("--sub", OptionId::ExpectSub, "require \"sub\" to be TEXT"),
     Required("--aud", OptionId::ExpectAud, "require \"aud\" to be TEXT or an array holding it"),
-    {"--leeway", nullptr, OptionId::Leeway, "SECONDS", kVerify, S::Verify,
+    VerifyOnly("--leeway", OptionId::Leeway, "SECONDS",
         "forgive this much clock skew in \"exp\" and \"nbf\"\n"
-        "(30, 30s, 5m; by default 0)"},
-    {"--now", nullptr, OptionId::Now, "TIME", kVerify, S::Verify,
+        "(30, 30s, 5m; by default 0)"),
+    VerifyOnly("--now", OptionId::Now, "TIME",
         "check the times against TIME (epoch seconds, or now\n"
-        "with an offset) instead of the clock"},
+        "with an offset) instead of the clock"),
     {"--quiet", "-q", OptionId::Quiet, nullptr, kVerify, S::Verify,
         "print nothing; the exit status tells"},
 };
