@@ -4,8 +4,8 @@
 #
 # WINEPREFIX names the prefix (created on first use, which takes a few
 # seconds); without it a temporary prefix is made and removed afterwards.
-# The prefix's wineserver is ended before returning, so callers that share a
-# prefix must not run at the same time.
+# A named prefix keeps one wineserver for the programs run in it, until a
+# minute after the last of them ends.
 set -uo pipefail
 
 if [ "$#" -lt 1 ]; then
@@ -32,10 +32,20 @@ if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
     export XDG_RUNTIME_DIR="$runtime"
 fi
 
+# The server wine starts for itself inherits the program's output, so a
+# caller reading it to the end (ctest, a test script) would wait for the
+# server; and starting one takes about a second, which a suite of many
+# short programs pays again and again. So a named prefix gets a server
+# started here, detached from that output and kept a while; when one runs
+# already this start just fails.
+if [ -z "$temporary" ]; then
+    wineserver -p60 </dev/null >/dev/null 2>&1 || true
+fi
+
 wine "$@"
 status=$?
-wineserver -k 2>/dev/null || true
 if [ -n "$temporary" ]; then
+    wineserver -k 2>/dev/null || true
     wineserver -w 2>/dev/null || true
     rm -rf "$temporary"
 fi
