@@ -38,7 +38,8 @@ file(MAKE_DIRECTORY ${release_dir})
 install(DIRECTORY ${JWTGEN_LICENSES_DIR}/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/licenses)
 
 include(${PROJECT_SOURCE_DIR}/cmake/release/ReleaseNotices.cmake)
-jwtgen_release_notices(NAME ${JWTGEN_PACKAGE_FILE_NAME} DESTINATION ${CMAKE_INSTALL_DOCDIR})
+jwtgen_release_notices(NAME ${JWTGEN_PACKAGE_FILE_NAME} DESTINATION ${CMAKE_INSTALL_DOCDIR}
+    SBOM_ARGS --platform linux)
 
 # Debian's copyright file and compressed changelog, only in the .deb.
 set(debian_copyright ${release_dir}/copyright)

@@ -73,6 +73,10 @@ LC_ALL=C readelf -d "$root/lib/libjwtgen.so" | grep -q 'R.*PATH' && fail "the mo
     "$archive" share/doc/jwtgen/jwtgen.spdx.json "$deb" usr/share/doc/jwtgen/jwtgen.spdx.json \
     || fail "a bill of materials does not name what its package ships"
 
+# The notices name the Linux programs, not the Windows ones.
+grep -q '^Where the sources of the libraries inside libjwtgen.so and jwtgen can be had$' \
+    "$root/share/doc/jwtgen/SOURCES.txt" || fail "SOURCES.txt does not name libjwtgen.so and jwtgen"
+
 # The unpacked command finds the unpacked module by itself and signs.
 secret=linux-release-secret
 token=$(env -u LD_LIBRARY_PATH "$root/bin/jwtgen" --alg HS256 --secret "$secret" --sub alice) \
