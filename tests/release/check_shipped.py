@@ -78,43 +78,44 @@ def shipped_problems(sbom, shipped, label):
     return problems
 
 
-def under_top(names):
-    """The one top directory of an archive's entries, or a problem."""
-    tops = {name.split("/", 1)[0] for name in names}
-    return (tops.pop(), None) if len(tops) == 1 else (None, f"holds {sorted(tops)}, not one top directory")
+def below_top(files):
+    """An archive's files below its one top directory, {"./path": bytes},
+    and what is wrong when it has more than one."""
+    tops = {name.split("/", 1)[0] for name in files}
+    problem = None if len(tops) == 1 else f"holds {sorted(tops)}, not one top directory"
+    return {"./" + name.split("/", 1)[1]: data for name, data in files.items() if "/" in name}, problem
 
 
 def read_zip(path):
-    """The files of a zip with one top directory, {"./path": bytes}."""
     with zipfile.ZipFile(path) as z:
-        names = [n for n in z.namelist() if not n.endswith("/")]
-        top, problem = under_top(names)
-        return {"./" + n.split("/", 1)[1]: z.read(n) for n in names if "/" in n}, problem
+        return {name: z.read(name) for name in z.namelist() if not name.endswith("/")}, None
 
 
-def read_tar(fileobj, strip_top):
-    """The regular files of a tar, {"./path": bytes}: below its one top
-    directory (an archive), or as dpkg installs them (a .deb's data)."""
+def read_tar(fileobj):
+    """The regular files of a tar by their names, and what is wrong when it
+    holds anything but files and directories (a link the bill could not
+    name by its bytes)."""
     with tarfile.open(fileobj=fileobj) as t:
-        members = [m for m in t.getmembers() if m.isfile()]
-        others = [m.name for m in t.getmembers() if not (m.isfile() or m.isdir())]
-        files = {m.name: t.extractfile(m).read() for m in members}
-    problem = f"holds entries that are neither files nor directories: {others}" if others else None
-    if strip_top:
-        top, top_problem = under_top(files)
-        problem = problem or top_problem
-        return {"./" + n.split("/", 1)[1]: data for n, data in files.items() if "/" in n}, problem
-    return {n if n.startswith("./") else "./" + n: data for n, data in files.items()}, problem
+        members = t.getmembers()
+        files = {m.name: t.extractfile(m).read() for m in members if m.isfile()}
+    others = [m.name for m in members if not (m.isfile() or m.isdir())]
+    return files, f"holds entries that are neither files nor directories: {others}" if others else None
 
 
 def read_package(path):
-    if path.endswith(".zip"):
-        return read_zip(path)
+    """The files a package ships by their installed paths, {"./path": bytes}:
+    below an archive's top directory, as dpkg installs a .deb's."""
     if path.endswith(".deb"):
         data = subprocess.run(["dpkg-deb", "--fsys-tarfile", path], check=True, capture_output=True).stdout
-        return read_tar(io.BytesIO(data), strip_top=False)
-    with open(path, "rb") as f:
-        return read_tar(f, strip_top=True)
+        files, problem = read_tar(io.BytesIO(data))
+        return {name if name.startswith("./") else "./" + name: data for name, data in files.items()}, problem
+    if path.endswith(".zip"):
+        files, problem = read_zip(path)
+    else:
+        with open(path, "rb") as f:
+            files, problem = read_tar(f)
+    files, top_problem = below_top(files)
+    return files, problem or top_problem
 
 
 def package_problems(jsonschema, schema_path, path, bill):
