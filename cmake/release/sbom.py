@@ -6,8 +6,9 @@ where the sources of its libraries can be had.
           --name jwtgen-1.0.0-win32 --version 1.0.0 --source-dir CLONE [--platform linux]
           --runtime gcc-runtime=DEBIAN_PACKAGE ... --mingw-copyright COPYRIGHT
           [--reversed-patch openssl=pic.patch] --sbom OUT.spdx.json --sources OUT.txt
-  sbom.py --add-shipped-files STAGED/jwtgen.spdx.json STAGED
-          (at packing: the checksums of every staged file added)
+  sbom.py --add-shipped-files STAGED/.../jwtgen.spdx.json STAGED
+          (at packing: every staged file added with its checksums, named
+          ./PATH relative to STAGED, as installed)
 
 The libraries built from source come from the manifest scripts/build-deps.sh
 writes: each with its version, the Debian source package and revision of
