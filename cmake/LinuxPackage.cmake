@@ -4,8 +4,9 @@
 # module links its own Jansson and libjwt (the dependency prefix) and needs
 # only libc, the C++ runtime and the system's libcrypto. Beside the
 # install: the licence texts of the linked libraries and a bill of
-# materials (share/doc/jwtgen/), and for the Debian package the copyright
-# and changelog files Debian's policy asks for.
+# materials (share/doc/jwtgen/) that names every file of the package with
+# its checksums, and for the Debian package the copyright and changelog
+# files Debian's policy asks for.
 #
 # The archive is rewritten so that its bytes depend on its contents alone
 # (cmake/release/normalise_tar.py): entries sorted, dated at the commit's
@@ -37,7 +38,8 @@ file(MAKE_DIRECTORY ${release_dir})
 install(DIRECTORY ${JWTGEN_LICENSES_DIR}/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/licenses)
 
 include(${PROJECT_SOURCE_DIR}/cmake/release/ReleaseNotices.cmake)
-jwtgen_release_notices(NAME ${JWTGEN_PACKAGE_FILE_NAME} DESTINATION ${CMAKE_INSTALL_DOCDIR})
+jwtgen_release_notices(NAME ${JWTGEN_PACKAGE_FILE_NAME} DESTINATION ${CMAKE_INSTALL_DOCDIR}
+    SBOM_ARGS --platform linux)
 
 # Debian's copyright file and compressed changelog, only in the .deb.
 set(debian_copyright ${release_dir}/copyright)
@@ -90,6 +92,12 @@ set(CPACK_JWTGEN_BUILD_DIR ${PROJECT_BINARY_DIR})
 set(CPACK_JWTGEN_SOURCE_DIR ${PROJECT_SOURCE_DIR})
 set(CPACK_JWTGEN_PYTHON ${Python3_EXECUTABLE})
 set(CPACK_JWTGEN_NORMALISE_TAR ${PROJECT_SOURCE_DIR}/cmake/release/normalise_tar.py)
+# The bill of materials names every staged file with its checksums, after
+# stripping; normalise_tar.py rewrites the tar.gz's headers only, not the
+# bytes of a file.
+set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/release/PreBuildPackage.cmake)
+set(CPACK_JWTGEN_SBOM ${PROJECT_SOURCE_DIR}/cmake/release/sbom.py)
+set(CPACK_JWTGEN_SBOM_IN_TREE ${CMAKE_INSTALL_DOCDIR}/jwtgen.spdx.json)
 set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/release/LinuxPackageEnvironment.cmake)
 set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/release/LinuxPostPackage.cmake)
 include(CPack)

@@ -1,13 +1,14 @@
 #!/usr/bin/env python3
-"""Writes the Windows archive's bill of materials (SPDX 2.3, JSON) and the
-notice of where the sources of its libraries can be had.
+"""Writes a release's bill of materials (SPDX 2.3, JSON) and the notice of
+where the sources of its libraries can be had.
 
   sbom.py --manifest PREFIX/share/jwtgen-deps/sources --licenses PREFIX/share/licenses
-          --name jwtgen-1.0.0-win32 --version 1.0.0 --source-dir CLONE
+          --name jwtgen-1.0.0-win32 --version 1.0.0 --source-dir CLONE [--platform linux]
           --runtime gcc-runtime=DEBIAN_PACKAGE ... --mingw-copyright COPYRIGHT
           [--reversed-patch openssl=pic.patch] --sbom OUT.spdx.json --sources OUT.txt
-  sbom.py --add-shipped-files STAGED/jwtgen.spdx.json STAGED
-          (at packing: the checksums of every staged file added)
+  sbom.py --add-shipped-files STAGED/.../jwtgen.spdx.json STAGED
+          (at packing: every staged file added with its checksums, named
+          ./PATH relative to STAGED, as installed)
 
 The libraries built from source come from the manifest scripts/build-deps.sh
 writes: each with its version, the Debian source package and revision of
@@ -32,7 +33,7 @@ import uuid
 import source_stamp
 
 COMPONENTS = {
-    "jwtgen": ("MIT", "jwtgen.dll and jwtgen.exe: JSON Web Tokens for Windows hosts",
+    "jwtgen": ("MIT", "{programs}: JSON Web Tokens for {platform} hosts",
                "Organization: the jwtgen developers", None),
     "openssl": ("Apache-2.0", "OpenSSL's libcrypto, linked in statically",
                 "Organization: OpenSSL Software Foundation", "https://www.openssl.org/"),
@@ -54,6 +55,8 @@ COMPONENTS = {
                     "Organization: the MinGW-w64 project", "https://www.mingw-w64.org/"),
 }
 SUPPLIER = "Organization: Debian"
+# The shipped module and command of each platform, as the release names them.
+PROGRAMS = {"windows": ("jwtgen.dll and jwtgen.exe", "Windows"), "linux": ("libjwtgen.so and jwtgen", "Linux")}
 # The licence texts the identifiers above stand for: a file of the licences
 # directory, or a licence paragraph of Debian's copyright file of MinGW-w64.
 EXTRACTED = {
@@ -246,7 +249,8 @@ def build(args):
         "licenseConcluded": COMPONENTS["jwtgen"][0],
         "licenseDeclared": COMPONENTS["jwtgen"][0],
         "copyrightText": "Copyright (c) the jwtgen developers",
-        "description": COMPONENTS["jwtgen"][1],
+        "description": COMPONENTS["jwtgen"][1].format(programs=PROGRAMS[args.platform][0],
+                                                       platform=PROGRAMS[args.platform][1]),
         "originator": COMPONENTS["jwtgen"][2],
         "primaryPackagePurpose": "LIBRARY",
     })
@@ -337,13 +341,14 @@ def build(args):
 
     write_if_changed(args.sbom, json.dumps(doc, indent=2, ensure_ascii=False) + "\n")
 
-    write_if_changed(args.sources, sources_notice(packages, sources, patches, args.commit))
+    write_if_changed(args.sources, sources_notice(packages, sources, patches, args.commit,
+                                                  PROGRAMS[args.platform][0]))
 
 
-def sources_notice(packages, sources, patches, commit):
+def sources_notice(packages, sources, patches, commit, programs):
     """SOURCES.txt: where the sources of the libraries inside can be had."""
     f = io.StringIO()
-    f.write("Where the sources of the libraries inside jwtgen.dll and jwtgen.exe can be had\n\n")
+    f.write(f"Where the sources of the libraries inside {programs} can be had\n\n")
     f.write("Each library was built from Debian's source packages, which Debian's archive\n"
             "keeps; on a Debian system `apt-get source NAME=VERSION` fetches one. The\n"
             "files used, with their SHA-256:\n")
@@ -369,6 +374,8 @@ def main():
     parser.add_argument("--name", required=True)
     parser.add_argument("--version", required=True)
     parser.add_argument("--source-dir", required=True, help="the clone, asked for its commit and its time")
+    parser.add_argument("--platform", choices=sorted(PROGRAMS), default="windows",
+                        help="whose module and command the release ships")
     parser.add_argument("--runtime", action="append", default=[])
     parser.add_argument("--reversed-patch", action="append", default=[],
                         help="PACKAGE=PATCH: one of Debian's patches taken back for this target")

@@ -18,7 +18,8 @@
 - What a scanner reads: every package has a supplier and a package URL
   (pkg:deb/debian/NAME@REVISION?arch=source for the Debian source packages
   built, with the manifest's revision); every file the archive holds but
-  the bill itself is named with its SHA-1 and SHA-256; every LicenseRef
+  the bill itself is named with its SHA-1 and SHA-256, read from the packed
+  zip (check_shipped.py, as for the Linux packages); every LicenseRef
   used has its text; every licences/ path the bill names is in the archive;
   the project's own patches are said to be applied after Debian's.
 - The sources archive beside it (--sources), also named in SHA256SUMS,
@@ -34,6 +35,8 @@ import shutil
 import subprocess
 import sys
 import zipfile
+
+import check_shipped
 
 # Which component an input of the link belongs to, by the library's name.
 # An input that none of these rules places fails the test: its licence is
@@ -128,29 +131,10 @@ def read_manifest(path):
     return sources, patches
 
 
-def import_jsonschema():
-    """Debian's python3-jsonschema serves the system's interpreter; a Python
-    of the user's own found first on the PATH may lack it, so the check is
-    run again under the system's."""
-    try:
-        import jsonschema
-        return jsonschema
-    except ImportError:
-        system = "/usr/bin/python3"
-        if os.path.realpath(sys.executable) != os.path.realpath(system) and os.access(system, os.X_OK):
-            os.execv(system, [system] + sys.argv)
-        raise
-
-
-def check_sbom(jsonschema, root, schema_path, manifest, own_patches, components):
+def check_sbom(root, manifest, own_patches, components):
 
     with open(os.path.join(root, "jwtgen.spdx.json"), encoding="utf-8") as f:
         sbom = json.load(f)
-    with open(schema_path, encoding="utf-8") as f:
-        schema = json.load(f)
-    validator = jsonschema.Draft202012Validator(schema)
-    for error in sorted(validator.iter_errors(sbom), key=str):
-        fail(f"jwtgen.spdx.json against the SPDX 2.3 schema: {error.message} at {list(error.absolute_path)}")
 
     packages = {p["name"]: p for p in sbom.get("packages", [])}
     files = {f["SPDXID"]: f for f in sbom.get("files", [])}
@@ -192,12 +176,6 @@ def check_sbom(jsonschema, root, schema_path, manifest, own_patches, components)
     return packages
 
 
-def sha(path):
-    with open(path, "rb") as f:
-        data = f.read()
-    return hashlib.sha1(data).hexdigest(), hashlib.sha256(data).hexdigest()
-
-
 def check_for_scanners(root, sbom, manifest, own_patches):
     """What a scanner needs of the bill, beyond the schema."""
     for package in sbom.get("packages", []):
@@ -215,19 +193,6 @@ def check_for_scanners(root, sbom, manifest, own_patches):
             for patch in own_patches.get(name, []):
                 if f"{patch['file']} applied after Debian's" not in package.get("sourceInfo", ""):
                     fail(f"the bill of materials does not say how {name}'s {patch['file']} is applied")
-
-    listed = {}
-    for f in sbom.get("files", []):
-        listed[f["fileName"]] = {c["algorithm"]: c["checksumValue"] for c in f["checksums"]}
-    for directory, _, names in os.walk(root):
-        for name in names:
-            path = os.path.join(directory, name)
-            relative = "./" + os.path.relpath(path, root).replace(os.sep, "/")
-            if relative == "./jwtgen.spdx.json":
-                continue
-            sha1, sha256 = sha(path)
-            if listed.get(relative) != {"SHA1": sha1, "SHA256": sha256}:
-                fail(f"the bill of materials does not name the shipped {relative} with its SHA-1 and SHA-256")
 
     text = json.dumps(sbom)
     declared = {e["licenseId"] for e in sbom.get("hasExtractedLicensingInfos", []) if e.get("extractedText")}
@@ -268,7 +233,7 @@ def main():
     check_sums(args.archive, args.sums)
     check_sums(args.sources, args.sums)
     check_sources(args.sources, *read_manifest(args.manifest))
-    jsonschema = import_jsonschema()  # before any work, as it may start the check again
+    jsonschema = check_shipped.import_jsonschema()  # before any work, as it may start the check again
     root = unpack(args.archive, args.work)
 
     with open(os.path.join(root, "LICENSE"), encoding="utf-8") as f:
@@ -293,9 +258,14 @@ def main():
             fail(f"{name} is linked in ({', '.join(sorted(inputs))}) but licenses/{name}/ has no text")
 
     manifest, own_patches = read_manifest(args.manifest)
-    packages = check_sbom(jsonschema, root, args.schema, manifest, own_patches, components)
+    packages = check_sbom(root, manifest, own_patches, components)
     with open(os.path.join(root, "jwtgen.spdx.json"), encoding="utf-8") as f:
         check_for_scanners(root, json.load(f), manifest, own_patches)
+    # Read from the packed zip itself: the bill valid against the schema,
+    # every file but the bill named with its checksums, contained in the
+    # package the bill describes.
+    for problem in check_shipped.package_problems(jsonschema, args.schema, args.archive, "jwtgen.spdx.json"):
+        fail(problem)
     if args.licence_reader:
         read_licences(args.node, args.licence_reader, os.path.join(root, "jwtgen.spdx.json"))
 

@@ -4,14 +4,17 @@
 # - the tar.gz: one top directory holding the module, the command, the
 #   headers, the CMake package, the pkg-config file, the manual page, both
 #   completions, LICENSE, the linked libraries' licences and the bill of
-#   materials (valid SPDX 2.3); every entry owned by 0:0, dated at the
-#   commit's time, in name order; the module needs no Jansson or libjwt of
+#   materials; every entry owned by 0:0, dated at the commit's time, in
+#   name order; the module needs no Jansson or libjwt of
 #   the system, only libc, the C++ runtime and libcrypto; the unpacked
 #   command, with LD_LIBRARY_PATH unset, finds the unpacked module and signs
 #   an HS256 token that openssl verifies, and `jwtgen verify` accepts it;
 # - the .deb: the same files under /usr (the manual page compressed), the
 #   Depends that dpkg-shlibdeps gives (libc6, libssl3, libstdc++6,
-#   libgcc-s1), Debian's copyright and changelog, and no lintian error.
+#   libgcc-s1), Debian's copyright and changelog, and no lintian error;
+# - the bill of materials of each (check_shipped.py), valid SPDX 2.3,
+#   names every file the package ships, by its installed path, with the
+#   SHA-1 and SHA-256 of the bytes packed.
 #
 #   check_linux_package.sh ARCHIVE DEB SOURCE_DIR SCHEMA PYTHON
 # Every entry must carry the time the packing took: SOURCE_DATE_EPOCH, or
@@ -64,15 +67,15 @@ for library in $needed; do
 done
 LC_ALL=C readelf -d "$root/lib/libjwtgen.so" | grep -q 'R.*PATH' && fail "the module carries a run path"
 
-"$python" - "$schema" "$root/share/doc/jwtgen/jwtgen.spdx.json" <<'PY' || fail "the bill of materials is not valid SPDX 2.3"
-import json, sys
-try:
-    import jsonschema
-except ImportError:
-    sys.exit("no jsonschema for this Python")
-with open(sys.argv[1]) as s, open(sys.argv[2]) as d:
-    jsonschema.validate(json.load(d), json.load(s))
-PY
+# The bill of materials of each, valid SPDX 2.3, names every file packed
+# with its checksums, read from the packed tar.gz and .deb themselves.
+"$python" "$(dirname "$0")/check_shipped.py" --schema "$schema" \
+    "$archive" share/doc/jwtgen/jwtgen.spdx.json "$deb" usr/share/doc/jwtgen/jwtgen.spdx.json \
+    || fail "a bill of materials does not name what its package ships"
+
+# The notices name the Linux programs, not the Windows ones.
+grep -q '^Where the sources of the libraries inside libjwtgen.so and jwtgen can be had$' \
+    "$root/share/doc/jwtgen/SOURCES.txt" || fail "SOURCES.txt does not name libjwtgen.so and jwtgen"
 
 # The unpacked command finds the unpacked module by itself and signs.
 secret=linux-release-secret
