@@ -32,14 +32,15 @@ if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
     export XDG_RUNTIME_DIR="$runtime"
 fi
 
-# The server wine starts for itself inherits the program's output, so a
-# caller reading it to the end (ctest, a test script) would wait for the
-# server; and starting one takes about a second, which a suite of many
-# short programs pays again and again. So a named prefix gets a server
-# started here, detached from that output and kept a while; when one runs
-# already this start just fails.
-if [ -z "$temporary" ]; then
-    wineserver -p60 </dev/null >/dev/null 2>&1 || true
+# Starting Wine's server and its services (services.exe, winedevice,
+# plugplay...) takes about a second, which a suite of many short programs
+# would pay again and again; and the services wine starts for a program
+# inherit its output, so a caller reading that to the end (ctest, a test
+# script) waits for them. So a named prefix gets its server and services
+# started here, detached from the program's output, and kept until a minute
+# after the last program; when a server runs already its start just fails.
+if [ -z "$temporary" ] && wineserver -p60 </dev/null >/dev/null 2>&1; then
+    wine wineboot </dev/null >/dev/null 2>&1 || true
 fi
 
 wine "$@"
