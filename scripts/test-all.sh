@@ -150,16 +150,23 @@ for test in json.load(sys.stdin)["tests"]:
     fi
 }
 
-# run_fuzz_target NAME LABEL FAILURE_PATTERN SECONDS [SEED_DIR [CORPUS]]:
-# one libFuzzer target for a bounded time, from its seeds in the repository;
-# new inputs go to CORPUS (build/fuzz/NAME-corpus unless given), findings to
+# fuzz_target NAME SECONDS [SEED_DIR [CORPUS]]: one libFuzzer target for a
+# bounded time, from its seeds in the repository, into its log; new inputs
+# go to CORPUS (build/fuzz/NAME-corpus unless given), findings to
 # build/fuzz/findings.
-run_fuzz_target() {
-    local name=$1 label=$2 pattern=$3 seconds=$4 seeds=${5:-}
-    local log="$logs/fuzz-$name.log" corpus=${6:-build/fuzz/$name-corpus}
+fuzz_target() {
+    local name=$1 seconds=$2 seeds=${3:-} corpus=${4:-build/fuzz/$1-corpus}
     mkdir -p "$corpus"
-    if build/fuzz/tests/fuzz/"$name" -max_total_time="$seconds" -timeout=30 -rss_limit_mb=3072 \
-        -print_final_stats=1 -artifact_prefix=build/fuzz/findings/ "$corpus" $seeds >"$log" 2>&1; then
+    build/fuzz/tests/fuzz/"$name" -max_total_time="$seconds" -timeout=30 -rss_limit_mb=3072 \
+        -print_final_stats=1 -artifact_prefix=build/fuzz/findings/ "$corpus" $seeds \
+        >"$logs/fuzz-$name.log" 2>&1
+}
+
+# fuzz_report NAME LABEL FAILURE_PATTERN STATUS: one pass or failure for a
+# fuzz run that ended with STATUS, with its figures or its finding.
+fuzz_report() {
+    local name=$1 label=$2 pattern=$3 status=$4 log="$logs/fuzz-$1.log"
+    if [ "$status" -eq 0 ]; then
         grep -E '^stat::(number_of_executed_units|average_exec_per_sec|new_units_added)' "$log"
         pass "fuzz: $label"
     else
@@ -170,21 +177,29 @@ run_fuzz_target() {
 
 run_fuzz() {
     section "fuzz (${fuzz_seconds}s)"
-    local log="$logs/fuzz.log"
+    local log="$logs/fuzz.log" generator=0 status
     if ! cmake --preset fuzz >"$log" 2>&1 || ! cmake --build --preset fuzz --parallel "$jobs" >>"$log" 2>&1; then
         fail "fuzz: build"
         grep -E 'error|Error' "$log" | head -20
         return
     fi
     mkdir -p build/fuzz/findings
-    run_fuzz_target generator_fuzzer generator "invariant broken" "$fuzz_seconds" tests/fuzz/corpus build/fuzz/corpus
-
-    # The others share half that time again: the payload writer against
-    # json_dumps, and the command's decode and verify on untrusted tokens.
+    # A fuzzer keeps one core busy: with two or more, the generator's run
+    # goes on beside the others, which share half its time again: the
+    # payload writer against json_dumps, and the command's decode and verify
+    # on untrusted tokens.
+    fuzz_target generator_fuzzer "$fuzz_seconds" tests/fuzz/corpus build/fuzz/corpus &
+    local pid=$!
+    [ "$jobs" -ge 2 ] || { wait "$pid" || generator=$?; }
     local share=$((fuzz_seconds / 6 > 0 ? fuzz_seconds / 6 : 1))
-    run_fuzz_target payload_writer_fuzzer "payload writer" "json_dumps:|writer:" "$share"
-    run_fuzz_target decode_fuzzer decode "decode fuzzer:" "$share" tests/fuzz/token_corpus
-    run_fuzz_target verify_fuzzer verify "verify fuzzer:" "$share" tests/fuzz/token_corpus
+    status=0; fuzz_target payload_writer_fuzzer "$share" || status=$?
+    fuzz_report payload_writer_fuzzer "payload writer" "json_dumps:|writer:" "$status"
+    status=0; fuzz_target decode_fuzzer "$share" tests/fuzz/token_corpus || status=$?
+    fuzz_report decode_fuzzer decode "decode fuzzer:" "$status"
+    status=0; fuzz_target verify_fuzzer "$share" tests/fuzz/token_corpus || status=$?
+    fuzz_report verify_fuzzer verify "verify fuzzer:" "$status"
+    [ "$jobs" -lt 2 ] || wait "$pid" || generator=$?
+    fuzz_report generator_fuzzer generator "invariant broken" "$generator"
 }
 
 # ---- Windows / MinGW: the mingw-i686 and mingw-x86_64 presets under Wine ---
