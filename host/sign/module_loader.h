@@ -1,5 +1,5 @@
 // Loading the jwtgen module at run time and finding its factory by name,
-// as any host does, through the platform seam (host/platform.h); and where
+// as any host does, through the platform seam (host/platform/platform.h); and where
 // the module is looked for when the user names none.
 #ifndef JWTGEN_HOST_MODULE_LOADER_H
 #define JWTGEN_HOST_MODULE_LOADER_H

@@ -1,6 +1,6 @@
 // The key jwtgen verify checks a signature with: an HMAC secret, or the
 // public half of an RSA or EC key read from PEM text (a public key, a
-// certificate, or a private key) or from a JWK (host/jwk_key.h).
+// certificate, or a private key) or from a JWK (host/verify/jwk_key.h).
 #ifndef JWTGEN_HOST_VERIFY_KEY_H
 #define JWTGEN_HOST_VERIFY_KEY_H
 
