@@ -164,16 +164,42 @@ bool Key(IJWTGenerator* generator, const HostKey& key, const Algorithm& algorith
 // The part of a token before its signature.
 std::string SigningInput(const std::string& token) { return token.substr(0, token.rfind('.')); }
 
+// Keys a kept generator and makes its first token with the claims that
+// putClaims sets; false where a call failed.
+template <typename PutClaims>
+bool FirstToken(const Generator& generator, const HostKey& key, const Algorithm& algorithm, PutClaims putClaims,
+                const HostChar** token)
+{
+    return generator.g != nullptr && Key(generator.g, key, algorithm) && putClaims(generator.g) &&
+           generator.g->GenerateToken(token, Boolean::True) == JWT_OK;
+}
+
+// A token an iteration from a kept generator: every claim deleted, the
+// claims set again by putClaims, the token.
+template <typename PutClaims>
+void KeptGeneratorTokens(benchmark::State& state, IJWTGenerator* generator, PutClaims putClaims)
+{
+    const HostChar* token = nullptr;
+    for (auto _ : state) {
+        if (generator->DeleteClaim(nullptr) != JWT_OK || !putClaims(generator) ||
+            generator->GenerateToken(&token, Boolean::True) != JWT_OK) {
+            state.SkipWithError("a table call failed");
+            break;
+        }
+        benchmark::DoNotOptimize(token);
+    }
+}
+
 // ---- the families ------------------------------------------------------------
 
 void ModuleLoop(benchmark::State& state, const Algorithm& algorithm)
 {
     const HostClaims& claims = Claims();
+    const auto putClaims = [&claims](IJWTGenerator* g) { return SetClaims(g, claims); };
     const HostKey key(algorithm);
     Generator generator;
     const HostChar* token = nullptr;
-    if (generator.g == nullptr || !Key(generator.g, key, algorithm) || !SetClaims(generator.g, claims) ||
-        generator.g->GenerateToken(&token, Boolean::True) != JWT_OK) {
+    if (!FirstToken(generator, key, algorithm, putClaims, &token)) {
         state.SkipWithError("the module did not produce the token");
         return;
     }
@@ -196,15 +222,7 @@ void ModuleLoop(benchmark::State& state, const Algorithm& algorithm)
         state.SkipWithError(("the module's token: " + problem).c_str());
         return;
     }
-
-    for (auto _ : state) {
-        if (generator.g->DeleteClaim(nullptr) != JWT_OK || !SetClaims(generator.g, claims) ||
-            generator.g->GenerateToken(&token, Boolean::True) != JWT_OK) {
-            state.SkipWithError("a table call failed");
-            break;
-        }
-        benchmark::DoNotOptimize(token);
-    }
+    KeptGeneratorTokens(state, generator.g, putClaims);
 }
 
 void LibjwtLoop(benchmark::State& state, const Algorithm& algorithm)
@@ -337,8 +355,7 @@ void ModuleToken(benchmark::State& state, const Algorithm& algorithm)
     const HostKey key(algorithm);
     Generator generator;
     const HostChar* token = nullptr;
-    if (generator.g == nullptr || !Key(generator.g, key, algorithm) || !SetClaims(generator.g, Claims()) ||
-        generator.g->GenerateToken(&token, Boolean::True) != JWT_OK) {
+    if (!FirstToken(generator, key, algorithm, [](IJWTGenerator* g) { return SetClaims(g, Claims()); }, &token)) {
         state.SkipWithError("the module refused the claims or the key");
         return;
     }
@@ -729,11 +746,11 @@ bool SetLibjwtSet(jwt_t* token, const ClaimSet& set)
 void ModuleSetLoop(benchmark::State& state, const ClaimSet* set, const Algorithm& algorithm)
 {
     const HostSet claims(*set);
+    const auto putClaims = [&claims](IJWTGenerator* g) { return SetAll(g, claims); };
     const HostKey key(algorithm);
     Generator generator;
     const HostChar* token = nullptr;
-    if (generator.g == nullptr || !Key(generator.g, key, algorithm) || !SetAll(generator.g, claims) ||
-        generator.g->GenerateToken(&token, Boolean::True) != JWT_OK) {
+    if (!FirstToken(generator, key, algorithm, putClaims, &token)) {
         state.SkipWithError("the module did not produce the token");
         return;
     }
@@ -742,14 +759,7 @@ void ModuleSetLoop(benchmark::State& state, const ClaimSet* set, const Algorithm
         state.SkipWithError(("the module's token: " + problem).c_str());
         return;
     }
-    for (auto _ : state) {
-        if (generator.g->DeleteClaim(nullptr) != JWT_OK || !SetAll(generator.g, claims) ||
-            generator.g->GenerateToken(&token, Boolean::True) != JWT_OK) {
-            state.SkipWithError("a table call failed");
-            break;
-        }
-        benchmark::DoNotOptimize(token);
-    }
+    KeptGeneratorTokens(state, generator.g, putClaims);
 }
 
 void ModuleSetFresh(benchmark::State& state, const ClaimSet* set, const Algorithm& algorithm)
