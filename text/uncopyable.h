@@ -1,6 +1,6 @@
 // A base for a class that frees what it holds through plain pointers, so
 // that a copy would free it twice: such a class is neither copied nor
-// assigned (nor moved, which would copy).
+// assigned, and so not moved either.
 #ifndef JWTGEN_TEXT_UNCOPYABLE_H
 #define JWTGEN_TEXT_UNCOPYABLE_H
 
