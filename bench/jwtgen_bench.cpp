@@ -144,9 +144,11 @@ struct HostKey {
     ~HostKey() { CleanseHost(text); }
 };
 
+// A generator, destroyed with this.
 struct Generator {
-    IJWTGenerator* g = Factory()();
-    Generator() = default;
+    IJWTGenerator* g;
+    Generator() : g(Factory()()) {}
+    explicit Generator(JWT::CreateJWTGeneratorFn factory) : g(factory()) {}
     Generator(const Generator&) = delete;
     Generator& operator=(const Generator&) = delete;
     ~Generator()
@@ -164,41 +166,55 @@ bool Key(IJWTGenerator* generator, const HostKey& key, const Algorithm& algorith
 // The part of a token before its signature.
 std::string SigningInput(const std::string& token) { return token.substr(0, token.rfind('.')); }
 
-// ---- the families ------------------------------------------------------------
-
-void ModuleLoop(benchmark::State& state, const Algorithm& algorithm)
+// Keys a kept generator and makes its first token with the claims that
+// putClaims sets; false where a call failed.
+template <typename PutClaims>
+bool FirstToken(const Generator& generator, const HostKey& key, const Algorithm& algorithm, PutClaims putClaims,
+                const HostChar** token)
 {
-    const HostClaims& claims = Claims();
+    return generator.g != nullptr && Key(generator.g, key, algorithm) && putClaims(generator.g) &&
+           generator.g->GenerateToken(token, Boolean::True) == JWT_OK;
+}
+
+// Whether the module's token of the benchmark's 12 claims is the floor's
+// work: the same text, or for ECDSA (whose signatures differ each time) the
+// same signing input and signature length.
+bool SameAsFloor(const Algorithm& algorithm, const std::string& produced)
+{
+    FloorSigner floor(algorithm.family, algorithm.name, KeyOf(algorithm));
+    std::string expected;
+    return floor.ok() && FloorToken(floor, expected) &&
+           (algorithm.family == Family::Ecdsa
+                ? SigningInput(produced) == SigningInput(expected) && produced.size() == expected.size()
+                : produced == expected);
+}
+
+// A token an iteration from a kept generator, keyed once: every claim
+// deleted, the claims set again by putClaims, the token. The first token is
+// checked against set before the timing; where set is null (the benchmark's
+// 12 claims, which the floor makes too), against the floor's as well.
+template <typename PutClaims>
+void KeptGeneratorTokens(benchmark::State& state, const Algorithm& algorithm, const ClaimSet* set, PutClaims putClaims)
+{
     const HostKey key(algorithm);
     Generator generator;
     const HostChar* token = nullptr;
-    if (generator.g == nullptr || !Key(generator.g, key, algorithm) || !SetClaims(generator.g, claims) ||
-        generator.g->GenerateToken(&token, Boolean::True) != JWT_OK) {
+    if (!FirstToken(generator, key, algorithm, putClaims, &token)) {
         state.SkipWithError("the module did not produce the token");
         return;
     }
-    // The module and the floor must be doing the same work: the same text,
-    // or for ECDSA (whose signatures differ each time) the same signing
-    // input and signature length.
-    FloorSigner floor(algorithm.family, algorithm.name, KeyOf(algorithm));
-    std::string expected;
     const std::string produced = Narrow(token);
-    if (!floor.ok() || !FloorToken(floor, expected) ||
-        (algorithm.family == Family::Ecdsa
-             ? SigningInput(produced) != SigningInput(expected) || produced.size() != expected.size()
-             : produced != expected)) {
+    if (set == nullptr && !SameAsFloor(algorithm, produced)) {
         state.SkipWithError("the module's token differs from the floor's");
         return;
     }
-
-    const std::string problem = CheckToken(produced, algorithm.family, algorithm.name);
+    const std::string problem = CheckToken(produced, algorithm.family, algorithm.name, set);
     if (!problem.empty()) {
         state.SkipWithError(("the module's token: " + problem).c_str());
         return;
     }
-
     for (auto _ : state) {
-        if (generator.g->DeleteClaim(nullptr) != JWT_OK || !SetClaims(generator.g, claims) ||
+        if (generator.g->DeleteClaim(nullptr) != JWT_OK || !putClaims(generator.g) ||
             generator.g->GenerateToken(&token, Boolean::True) != JWT_OK) {
             state.SkipWithError("a table call failed");
             break;
@@ -207,21 +223,32 @@ void ModuleLoop(benchmark::State& state, const Algorithm& algorithm)
     }
 }
 
-void LibjwtLoop(benchmark::State& state, const Algorithm& algorithm)
+// ---- the families ------------------------------------------------------------
+
+void ModuleLoop(benchmark::State& state, const Algorithm& algorithm)
+{
+    const HostClaims& claims = Claims();
+    KeptGeneratorTokens(state, algorithm, nullptr, [&claims](IJWTGenerator* g) { return SetClaims(g, claims); });
+}
+
+// A token an iteration from a kept libjwt token, keyed once: every claim
+// deleted, the claims set again by putClaims, the text. The first text is
+// checked against set (null: the benchmark's 12 claims) before the timing.
+template <typename PutClaims>
+void LibjwtKeptTokens(benchmark::State& state, const Algorithm& algorithm, const ClaimSet* set, PutClaims putClaims)
 {
     const std::string& key = KeyOf(algorithm);
     jwt_t* token = nullptr;
+    std::string problem;
     if (jwt_new(&token) != 0 ||
         jwt_set_alg(token, algorithm.libjwt, reinterpret_cast<const unsigned char*>(key.data()),
                     static_cast<int>(key.size())) != 0) {
-        state.SkipWithError("libjwt refused the key");
-        jwt_free(token);
-        return;
-    }
-    std::string problem = "refused a claim";
-    if (SetLibjwtClaims(token)) {
+        problem = "refused the key";
+    } else if (!putClaims(token)) {
+        problem = "refused a claim";
+    } else {
         char* first = jwt_encode_str(token);
-        problem = first != nullptr ? CheckToken(first, algorithm.family, algorithm.name) : "produced no token";
+        problem = first != nullptr ? CheckToken(first, algorithm.family, algorithm.name, set) : "produced no token";
         free(first);
     }
     if (!problem.empty()) {
@@ -231,7 +258,7 @@ void LibjwtLoop(benchmark::State& state, const Algorithm& algorithm)
     }
     for (auto _ : state) {
         jwt_del_grants(token, nullptr);
-        if (!SetLibjwtClaims(token)) {
+        if (!putClaims(token)) {
             state.SkipWithError("libjwt refused a claim");
             break;
         }
@@ -244,6 +271,11 @@ void LibjwtLoop(benchmark::State& state, const Algorithm& algorithm)
         free(text);
     }
     jwt_free(token);
+}
+
+void LibjwtLoop(benchmark::State& state, const Algorithm& algorithm)
+{
+    LibjwtKeptTokens(state, algorithm, nullptr, [](jwt_t* token) { return SetLibjwtClaims(token); });
 }
 
 void FloorLoop(benchmark::State& state, const Algorithm& algorithm)
@@ -263,17 +295,20 @@ void FloorLoop(benchmark::State& state, const Algorithm& algorithm)
     }
 }
 
-void ModuleFresh(benchmark::State& state, const Algorithm& algorithm)
+// A fresh generator an iteration: made, its claims set by putClaims, keyed,
+// its token, destroyed. The first token is checked against set (null: the
+// benchmark's 12 claims) before the timing.
+template <typename PutClaims>
+void FreshGeneratorTokens(benchmark::State& state, const Algorithm& algorithm, const ClaimSet* set, PutClaims putClaims)
 {
-    const HostClaims& claims = Claims();
     const HostKey key(algorithm);
     const JWT::CreateJWTGeneratorFn factory = Factory();
     {
         Generator first;
         const HostChar* token = nullptr;
-        const bool made = first.g != nullptr && SetClaims(first.g, claims) && Key(first.g, key, algorithm) &&
+        const bool made = first.g != nullptr && putClaims(first.g) && Key(first.g, key, algorithm) &&
                           first.g->GenerateToken(&token, Boolean::True) == JWT_OK;
-        const std::string problem = made ? CheckToken(Narrow(token), algorithm.family, algorithm.name)
+        const std::string problem = made ? CheckToken(Narrow(token), algorithm.family, algorithm.name, set)
                                          : "the module did not produce the token";
         if (!problem.empty()) {
             state.SkipWithError(("the module's fresh token: " + problem).c_str());
@@ -281,13 +316,11 @@ void ModuleFresh(benchmark::State& state, const Algorithm& algorithm)
         }
     }
     for (auto _ : state) {
-        IJWTGenerator* generator = factory();
+        const Generator generator(factory);
         const HostChar* token = nullptr;
-        const bool ok = generator != nullptr && SetClaims(generator, claims) && Key(generator, key, algorithm) &&
-                        generator->GenerateToken(&token, Boolean::True) == JWT_OK;
+        const bool ok = generator.g != nullptr && putClaims(generator.g) && Key(generator.g, key, algorithm) &&
+                        generator.g->GenerateToken(&token, Boolean::True) == JWT_OK;
         benchmark::DoNotOptimize(token);
-        if (generator != nullptr)
-            generator->Destroy();
         if (!ok) {
             state.SkipWithError("the module did not produce the token");
             break;
@@ -295,12 +328,19 @@ void ModuleFresh(benchmark::State& state, const Algorithm& algorithm)
     }
 }
 
-// One fresh libjwt token, or null.
-char* LibjwtFreshToken(const Algorithm& algorithm, const std::string& key)
+void ModuleFresh(benchmark::State& state, const Algorithm& algorithm)
+{
+    const HostClaims& claims = Claims();
+    FreshGeneratorTokens(state, algorithm, nullptr, [&claims](IJWTGenerator* g) { return SetClaims(g, claims); });
+}
+
+// One fresh libjwt token with the claims putClaims sets, or null.
+template <typename PutClaims>
+char* LibjwtFreshToken(const Algorithm& algorithm, const std::string& key, PutClaims putClaims)
 {
     jwt_t* token = nullptr;
     char* text = nullptr;
-    if (jwt_new(&token) == 0 && SetLibjwtClaims(token) &&
+    if (jwt_new(&token) == 0 && putClaims(token) &&
         jwt_set_alg(token, algorithm.libjwt, reinterpret_cast<const unsigned char*>(key.data()),
                     static_cast<int>(key.size())) == 0)
         text = jwt_encode_str(token);
@@ -308,11 +348,14 @@ char* LibjwtFreshToken(const Algorithm& algorithm, const std::string& key)
     return text;
 }
 
-void LibjwtFresh(benchmark::State& state, const Algorithm& algorithm)
+// A fresh libjwt token an iteration; the first is checked against set (null:
+// the benchmark's 12 claims) before the timing.
+template <typename PutClaims>
+void LibjwtFreshTokens(benchmark::State& state, const Algorithm& algorithm, const ClaimSet* set, PutClaims putClaims)
 {
     const std::string& key = KeyOf(algorithm);
-    char* first = LibjwtFreshToken(algorithm, key);
-    const std::string problem = first != nullptr ? CheckToken(first, algorithm.family, algorithm.name)
+    char* first = LibjwtFreshToken(algorithm, key, putClaims);
+    const std::string problem = first != nullptr ? CheckToken(first, algorithm.family, algorithm.name, set)
                                                  : "produced no token";
     free(first);
     if (!problem.empty()) {
@@ -320,7 +363,7 @@ void LibjwtFresh(benchmark::State& state, const Algorithm& algorithm)
         return;
     }
     for (auto _ : state) {
-        char* text = LibjwtFreshToken(algorithm, key);
+        char* text = LibjwtFreshToken(algorithm, key, putClaims);
         benchmark::DoNotOptimize(text);
         const bool ok = text != nullptr;
         free(text);
@@ -331,14 +374,18 @@ void LibjwtFresh(benchmark::State& state, const Algorithm& algorithm)
     }
 }
 
+void LibjwtFresh(benchmark::State& state, const Algorithm& algorithm)
+{
+    LibjwtFreshTokens(state, algorithm, nullptr, [](jwt_t* token) { return SetLibjwtClaims(token); });
+}
+
 // GenerateToken alone: the claims were set once.
 void ModuleToken(benchmark::State& state, const Algorithm& algorithm)
 {
     const HostKey key(algorithm);
     Generator generator;
     const HostChar* token = nullptr;
-    if (generator.g == nullptr || !Key(generator.g, key, algorithm) || !SetClaims(generator.g, Claims()) ||
-        generator.g->GenerateToken(&token, Boolean::True) != JWT_OK) {
+    if (!FirstToken(generator, key, algorithm, [](IJWTGenerator* g) { return SetClaims(g, Claims()); }, &token)) {
         state.SkipWithError("the module refused the claims or the key");
         return;
     }
@@ -575,15 +622,13 @@ void PartModuleFresh(benchmark::State& state, FreshPart part)
     const HostKey key(kAlgorithms[0]);
     const JWT::CreateJWTGeneratorFn factory = Factory();
     for (auto _ : state) {
-        IJWTGenerator* generator = factory();
-        bool ok = generator != nullptr;
+        const Generator generator(factory);
+        bool ok = generator.g != nullptr;
         if (ok && part == FreshPart::Keyed)
-            ok = Key(generator, key, kAlgorithms[0]);
+            ok = Key(generator.g, key, kAlgorithms[0]);
         if (ok && part == FreshPart::Claims)
-            ok = SetClaims(generator, claims);
-        benchmark::DoNotOptimize(generator);
-        if (generator != nullptr)
-            generator->Destroy();
+            ok = SetClaims(generator.g, claims);
+        benchmark::DoNotOptimize(generator.g);
         if (!ok) {
             state.SkipWithError("a table call failed");
             break;
@@ -729,107 +774,23 @@ bool SetLibjwtSet(jwt_t* token, const ClaimSet& set)
 void ModuleSetLoop(benchmark::State& state, const ClaimSet* set, const Algorithm& algorithm)
 {
     const HostSet claims(*set);
-    const HostKey key(algorithm);
-    Generator generator;
-    const HostChar* token = nullptr;
-    if (generator.g == nullptr || !Key(generator.g, key, algorithm) || !SetAll(generator.g, claims) ||
-        generator.g->GenerateToken(&token, Boolean::True) != JWT_OK) {
-        state.SkipWithError("the module did not produce the token");
-        return;
-    }
-    const std::string problem = CheckToken(Narrow(token), algorithm.family, algorithm.name, set);
-    if (!problem.empty()) {
-        state.SkipWithError(("the module's token: " + problem).c_str());
-        return;
-    }
-    for (auto _ : state) {
-        if (generator.g->DeleteClaim(nullptr) != JWT_OK || !SetAll(generator.g, claims) ||
-            generator.g->GenerateToken(&token, Boolean::True) != JWT_OK) {
-            state.SkipWithError("a table call failed");
-            break;
-        }
-        benchmark::DoNotOptimize(token);
-    }
+    KeptGeneratorTokens(state, algorithm, set, [&claims](IJWTGenerator* g) { return SetAll(g, claims); });
 }
 
 void ModuleSetFresh(benchmark::State& state, const ClaimSet* set, const Algorithm& algorithm)
 {
     const HostSet claims(*set);
-    const HostKey key(algorithm);
-    const JWT::CreateJWTGeneratorFn factory = Factory();
-    bool checked = false;
-    for (auto _ : state) {
-        IJWTGenerator* generator = factory();
-        const HostChar* token = nullptr;
-        const bool ok = generator != nullptr && SetAll(generator, claims) && Key(generator, key, algorithm) &&
-                        generator->GenerateToken(&token, Boolean::True) == JWT_OK &&
-                        (checked || CheckToken(Narrow(token), algorithm.family, algorithm.name, set).empty());
-        checked = true;
-        benchmark::DoNotOptimize(token);
-        if (generator != nullptr)
-            generator->Destroy();
-        if (!ok) {
-            state.SkipWithError("the module did not produce the token");
-            break;
-        }
-    }
+    FreshGeneratorTokens(state, algorithm, set, [&claims](IJWTGenerator* g) { return SetAll(g, claims); });
 }
 
 void LibjwtSetLoop(benchmark::State& state, const ClaimSet* set, const Algorithm& algorithm)
 {
-    const std::string& key = KeyOf(algorithm);
-    jwt_t* token = nullptr;
-    if (jwt_new(&token) != 0 ||
-        jwt_set_alg(token, algorithm.libjwt, reinterpret_cast<const unsigned char*>(key.data()),
-                    static_cast<int>(key.size())) != 0 ||
-        !SetLibjwtSet(token, *set)) {
-        state.SkipWithError("libjwt refused the key or a claim");
-        jwt_free(token);
-        return;
-    }
-    char* first = jwt_encode_str(token);
-    const std::string problem = first != nullptr ? CheckToken(first, algorithm.family, algorithm.name, set) : "no token";
-    free(first);
-    if (!problem.empty()) {
-        state.SkipWithError(("libjwt's token: " + problem).c_str());
-        jwt_free(token);
-        return;
-    }
-    for (auto _ : state) {
-        jwt_del_grants(token, nullptr);
-        char* text = SetLibjwtSet(token, *set) ? jwt_encode_str(token) : nullptr;
-        benchmark::DoNotOptimize(text);
-        const bool ok = text != nullptr;
-        free(text);
-        if (!ok) {
-            state.SkipWithError("libjwt produced no token");
-            break;
-        }
-    }
-    jwt_free(token);
+    LibjwtKeptTokens(state, algorithm, set, [set](jwt_t* token) { return SetLibjwtSet(token, *set); });
 }
 
 void LibjwtSetFresh(benchmark::State& state, const ClaimSet* set, const Algorithm& algorithm)
 {
-    const std::string& key = KeyOf(algorithm);
-    bool checked = false;
-    for (auto _ : state) {
-        jwt_t* token = nullptr;
-        char* text = nullptr;
-        if (jwt_new(&token) == 0 && SetLibjwtSet(token, *set) &&
-            jwt_set_alg(token, algorithm.libjwt, reinterpret_cast<const unsigned char*>(key.data()),
-                        static_cast<int>(key.size())) == 0)
-            text = jwt_encode_str(token);
-        jwt_free(token);
-        const bool ok = text != nullptr && (checked || CheckToken(text, algorithm.family, algorithm.name, set).empty());
-        checked = true;
-        benchmark::DoNotOptimize(text);
-        free(text);
-        if (!ok) {
-            state.SkipWithError("libjwt produced no token");
-            break;
-        }
-    }
+    LibjwtFreshTokens(state, algorithm, set, [set](jwt_t* token) { return SetLibjwtSet(token, *set); });
 }
 
 // AddClaim of {"email": a 30-byte string} beside count claims already set:

@@ -1,16 +1,14 @@
 // The owner of one block of memory from an allocator, by default malloc:
 // the block goes back on every way out, overwritten first when it holds a
-// secret. Temporary texts, the loaded key bytes and the texts taken from the
-// token library live in these, so that no way out can forget a release or a
-// wipe.
+// secret. Temporary texts, the loaded key bytes, the texts taken from the
+// token library and the payload writer's growing buffer live in these, so
+// that no way out can forget a release or a wipe.
 //
 // Not every block is held by one. The generator's result text and key text
 // are plain pointers, because the host is handed their addresses: the text
 // bridge replaces and releases them (StoreResultText, CopyHostText,
-// ReleaseSecretHostText) and Destroy releases what is left. The payload
-// writer's buffer grows with realloc and goes back in its destructor. The
-// Win32 seam's read-back buffer is released, wiped, in the function that
-// makes it.
+// ReleaseSecretHostText) and Destroy releases what is left. The Win32
+// seam's read-back buffer is released, wiped, in the function that makes it.
 #ifndef JWTGEN_TEXT_OWNED_H
 #define JWTGEN_TEXT_OWNED_H
 

@@ -5,36 +5,10 @@
 #include <jwtgen/jwtgen.h>
 
 namespace JWT {
-namespace {
-
-ClaimKind KindOfValue(const json_t* value)
-{
-    switch (json_typeof(value)) {
-    case JSON_OBJECT:
-        return ClaimKind::Object;
-    case JSON_ARRAY:
-        return ClaimKind::Array;
-    case JSON_STRING:
-        return ClaimKind::String;
-    case JSON_INTEGER:
-        return ClaimKind::Integer;
-    case JSON_REAL:
-        return ClaimKind::Real;
-    case JSON_TRUE:
-        return ClaimKind::True;
-    case JSON_FALSE:
-        return ClaimKind::False;
-    case JSON_NULL:
-        break;
-    }
-    return ClaimKind::Null;
-}
-
-} // namespace
 
 int32_t CFoundClaim::Take(const json_t* value)
 {
-    m_kind = KindOfValue(value);
+    m_kind = static_cast<ClaimKind>(json_typeof(value));
     switch (m_kind) {
     case ClaimKind::String:
         m_string = json_string_value(value);

@@ -23,8 +23,12 @@ inline int32_t LowBits(long long value)
     return static_cast<int32_t>(static_cast<uint32_t>(static_cast<unsigned long long>(value)));
 }
 
-// The kind of a claim's value: one of the eight JSON kinds.
-enum class ClaimKind { Object, Array, String, Integer, Real, True, False, Null };
+// The kind of a claim's value: one of the eight JSON kinds, each Jansson's
+// own type, so that a value's kind is its json_typeof.
+enum class ClaimKind {
+    Object = JSON_OBJECT, Array = JSON_ARRAY, String = JSON_STRING, Integer = JSON_INTEGER,
+    Real = JSON_REAL, True = JSON_TRUE, False = JSON_FALSE, Null = JSON_NULL
+};
 
 class CFoundClaim {
 public:

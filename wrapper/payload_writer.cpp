@@ -19,56 +19,42 @@ namespace {
 // itself would be endless (json_dumps refuses that one).
 constexpr size_t kMaxDepth = 4096;
 
-// Bytes that end a run of plain text: the quotation mark, the reverse
-// solidus, the control characters, and the lead of a multi-byte sequence
-// (which is checked, then copied as it is).
-struct StopTable {
+// What the writer looks up a byte at a time. A byte that stops a run of
+// plain text: the quotation mark, the reverse solidus, the control
+// characters, and the lead of a multi-byte sequence (which is checked, then
+// copied as it is). The letter of the escape Jansson writes as a reverse
+// solidus and one letter, 0 where it writes \u00XX instead.
+struct ByteTable {
     bool stop[256];
-    constexpr StopTable() : stop()
+    char escapeLetter[256];
+    constexpr ByteTable() : stop(), escapeLetter()
     {
         for (int c = 0; c < 256; ++c)
             stop[c] = c < 0x20 || c == '"' || c == '\\' || c >= 0x80;
+        // Each byte followed by its letter.
+        constexpr char kLetters[] = "\"\"\\\\\bb\ff\nn\rr\tt";
+        for (size_t i = 0; i + 1 < sizeof kLetters; i += 2)
+            escapeLetter[static_cast<unsigned char>(kLetters[i])] = kLetters[i + 1];
     }
 };
-constexpr StopTable kStops;
+constexpr ByteTable kBytes;
 
 // The escape Jansson writes for an ASCII byte that needs one, into out (room
 // for 6); returns its length.
 size_t EscapeOf(unsigned char c, char* out)
 {
     out[0] = '\\';
-    switch (c) {
-    case '"':
-        out[1] = '"';
+    if (kBytes.escapeLetter[c] != 0) {
+        out[1] = kBytes.escapeLetter[c];
         return 2;
-    case '\\':
-        out[1] = '\\';
-        return 2;
-    case '\b':
-        out[1] = 'b';
-        return 2;
-    case '\f':
-        out[1] = 'f';
-        return 2;
-    case '\n':
-        out[1] = 'n';
-        return 2;
-    case '\r':
-        out[1] = 'r';
-        return 2;
-    case '\t':
-        out[1] = 't';
-        return 2;
-    default: {
-        static const char kHex[] = "0123456789ABCDEF";
-        out[1] = 'u';
-        out[2] = '0';
-        out[3] = '0';
-        out[4] = kHex[c >> 4];
-        out[5] = kHex[c & 0xF];
-        return 6;
     }
-    }
+    static const char kHex[] = "0123456789ABCDEF";
+    out[1] = 'u';
+    out[2] = '0';
+    out[3] = '0';
+    out[4] = kHex[c >> 4];
+    out[5] = kHex[c & 0xF];
+    return 6;
 }
 
 bool NameBefore(const char* a, size_t aLength, const char* b, size_t bLength)
@@ -93,27 +79,26 @@ size_t NameLength(void* iterator, const char* name)
 
 } // namespace
 
-CPayloadWriter::~CPayloadWriter() { free(m_text); }
-
 void CPayloadWriter::Grow(size_t more)
 {
     // A claim set of a dozen claims takes about 350 bytes.
-    size_t capacity = m_capacity > 0 ? m_capacity : 512;
+    size_t capacity = m_text.size() > 0 ? m_text.size() : 512;
     while (capacity - m_size < more) {
         if (capacity > SIZE_MAX / 2)
             throw std::bad_alloc();
         capacity *= 2;
     }
-    char* grown = static_cast<char*>(realloc(m_text, capacity));
+    char* grown = static_cast<char*>(realloc(m_text.get(), capacity));
     if (grown == nullptr)
         throw std::bad_alloc();
-    m_text = grown;
-    m_capacity = capacity;
+    // realloc has taken the old block.
+    m_text.Release();
+    m_text = COwned<char>(grown, capacity);
 }
 
 void CPayloadWriter::Put(const char* bytes, size_t length)
 {
-    memcpy(m_text + m_size, bytes, length);
+    memcpy(m_text.get() + m_size, bytes, length);
     m_size += length;
 }
 
@@ -168,7 +153,7 @@ bool CPayloadWriter::WriteString(const char* text, size_t length)
     Put('"');
     while (p < end) {
         const unsigned char* run = p;
-        while (p < end && !kStops.stop[*p])
+        while (p < end && !kBytes.stop[*p])
             ++p;
         Put(reinterpret_cast<const char*>(run), static_cast<size_t>(p - run));
         if (p == end)

@@ -13,21 +13,18 @@
 
 #include <jansson.h>
 
+#include "text/owned.h"
+
 namespace JWT {
 
 class CPayloadWriter {
 public:
-    CPayloadWriter() = default;
-    CPayloadWriter(const CPayloadWriter&) = delete;
-    CPayloadWriter& operator=(const CPayloadWriter&) = delete;
-    ~CPayloadWriter();
-
     // Writes the text of value, which then stands at data() for size()
     // bytes until the next call. Returns false where json_dumps would give
     // no text (a string that is not UTF-8, a real that cannot be written,
     // nesting deeper than any parsed value has). May throw std::bad_alloc.
     bool Write(const json_t* value);
-    const char* data() const { return m_text; }
+    const char* data() const { return m_text.get(); }
     size_t size() const { return m_size; }
 
 private:
@@ -47,11 +44,11 @@ private:
     // Makes room for more bytes; the writing itself then checks nothing.
     void Reserve(size_t more)
     {
-        if (m_capacity - m_size < more)
+        if (m_text.size() - m_size < more)
             Grow(more);
     }
     void Grow(size_t more);
-    void Put(char c) { m_text[m_size++] = c; }
+    void Put(char c) { m_text.get()[m_size++] = c; }
     void Put(const char* bytes, size_t length);
     void PutLiteral(const char* bytes, size_t length)
     {
@@ -59,9 +56,9 @@ private:
         Put(bytes, length);
     }
 
-    char* m_text = nullptr;
+    // The text so far is the first m_size bytes of the buffer.
+    COwned<char> m_text;
     size_t m_size = 0;
-    size_t m_capacity = 0;
 
     // Kept between calls so that writing a claim set allocates nothing once
     // the first token is made; the members of each object being written sit

@@ -16,7 +16,7 @@ public:
         SkipSpace();
         if (*m_at != '{')
             return nullptr;
-        json_t* object = Object(1);
+        json_t* object = Container<&CPlainParse::Member>(json_object(), '}', 1);
         SkipSpace();
         if (object != nullptr && *m_at != '\0') {
             json_decref(object);
@@ -43,6 +43,14 @@ private:
     {
         m_noMemory = m_noMemory || value == nullptr;
         return value;
+    }
+
+    // Whether a value went into its container (a status of 0); where it did
+    // not, Jansson has released the value.
+    bool Taken(int status)
+    {
+        m_noMemory = m_noMemory || status != 0;
+        return status == 0;
     }
 
     // After the opening quote, to past the closing one.
@@ -93,9 +101,9 @@ private:
     {
         switch (*m_at) {
         case '{':
-            return depth < kDeepest ? Object(depth + 1) : nullptr;
+            return depth < kDeepest ? Container<&CPlainParse::Member>(json_object(), '}', depth + 1) : nullptr;
         case '[':
-            return depth < kDeepest ? Array(depth + 1) : nullptr;
+            return depth < kDeepest ? Container<&CPlainParse::Element>(json_array(), ']', depth + 1) : nullptr;
         case '"': {
             ++m_at;
             const char* start = nullptr;
@@ -127,75 +135,59 @@ private:
         return true;
     }
 
-    // At the opening brace.
-    json_t* Object(int depth)
+    // One member of an object: its name, the colon and its value.
+    bool Member(json_t* object, int depth)
     {
+        if (*m_at != '"')
+            return false;
         ++m_at;
-        json_t* object = Made(json_object());
-        if (object == nullptr)
-            return nullptr;
+        const char* name = nullptr;
+        size_t length = 0;
+        if (!String(&name, &length))
+            return false;
         SkipSpace();
-        if (*m_at == '}') {
-            ++m_at;
-            return object;
-        }
-        while (*m_at == '"') {
-            ++m_at;
-            const char* name = nullptr;
-            size_t length = 0;
-            if (!String(&name, &length))
-                break;
-            SkipSpace();
-            if (*m_at != ':')
-                break;
-            ++m_at;
-            SkipSpace();
-            if (json_object_getn(object, name, length) != nullptr)
-                break;
-            json_t* value = Value(depth);
-            if (value == nullptr)
-                break;
-            if (json_object_setn_new_nocheck(object, name, length, value) != 0) {
-                m_noMemory = true;
-                break;
-            }
-            bool closed = false;
-            if (!Separator('}', &closed))
-                break;
-            if (closed)
-                return object;
-        }
-        json_decref(object);
-        return nullptr;
+        if (*m_at != ':')
+            return false;
+        ++m_at;
+        SkipSpace();
+        if (json_object_getn(object, name, length) != nullptr)
+            return false;
+        json_t* value = Value(depth);
+        if (value == nullptr)
+            return false;
+        return Taken(json_object_setn_new_nocheck(object, name, length, value));
     }
 
-    // At the opening bracket.
-    json_t* Array(int depth)
+    // One element of an array.
+    bool Element(json_t* array, int depth)
+    {
+        json_t* value = Value(depth);
+        if (value == nullptr)
+            return false;
+        return Taken(json_array_append_new(array, value));
+    }
+
+    // At the opening brace of an object or bracket of an array, made as
+    // container: each member or element is taken by Add, up to close.
+    template <bool (CPlainParse::*Add)(json_t*, int)>
+    json_t* Container(json_t* container, char close, int depth)
     {
         ++m_at;
-        json_t* array = Made(json_array());
-        if (array == nullptr)
+        if (Made(container) == nullptr)
             return nullptr;
         SkipSpace();
-        if (*m_at == ']') {
+        if (*m_at == close) {
             ++m_at;
-            return array;
+            return container;
         }
         for (;;) {
-            json_t* value = Value(depth);
-            if (value == nullptr)
-                break;
-            if (json_array_append_new(array, value) != 0) {
-                m_noMemory = true;
-                break;
-            }
             bool closed = false;
-            if (!Separator(']', &closed))
+            if (!(this->*Add)(container, depth) || !Separator(close, &closed))
                 break;
             if (closed)
-                return array;
+                return container;
         }
-        json_decref(array);
+        json_decref(container);
         return nullptr;
     }
 

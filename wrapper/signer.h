@@ -15,16 +15,14 @@
 
 #include <openssl/evp.h>
 
+#include "text/uncopyable.h"
 #include "wrapper/algorithm_table.h"
 #include "wrapper/secret_bytes.h"
 
 namespace JWT {
 
-class CSigner {
+class CSigner : private CUncopyable {
 public:
-    CSigner() = default;
-    CSigner(const CSigner&) = delete;
-    CSigner& operator=(const CSigner&) = delete;
     ~CSigner() { Unload(); }
 
     // The algorithm loaded; the algorithm none when there is none.
