@@ -1,6 +1,7 @@
-// A base for a class that frees what it holds through plain pointers, so
-// that a copy would free it twice: such a class is neither copied nor
-// assigned, and so not moved either.
+// A base for a class that is neither copied nor assigned, and so not moved
+// either: one that frees what it holds through plain pointers (a copy would
+// free it twice), or whose members describe one another (a moved-from one
+// would keep a size with no buffer).
 #ifndef JWTGEN_TEXT_UNCOPYABLE_H
 #define JWTGEN_TEXT_UNCOPYABLE_H
 

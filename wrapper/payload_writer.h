@@ -14,10 +14,11 @@
 #include <jansson.h>
 
 #include "text/owned.h"
+#include "text/uncopyable.h"
 
 namespace JWT {
 
-class CPayloadWriter {
+class CPayloadWriter : private CUncopyable {
 public:
     // Writes the text of value, which then stands at data() for size()
     // bytes until the next call. Returns false where json_dumps would give
