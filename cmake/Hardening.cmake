@@ -7,15 +7,17 @@
 #          with endbr), _FORTIFY_SOURCE=3 where the compiler and the C
 #          library reach level 3 (2 elsewhere) in optimised builds, full
 #          RELRO (-z relro -z now) and a non-executable stack.
-#   MinGW: -fstack-protector-strong (GCC's libssp, linked in statically),
-#          and the DLL and the command keep ASLR and DEP (DYNAMIC_BASE,
+#   MinGW: -fstack-protector-strong and, in optimised builds,
+#          _FORTIFY_SOURCE=2 (mingw-w64's headers reach no level 3); the
+#          stack protector's and the fortified functions' code is GCC's
+#          libssp, linked in statically. The DLL and the command keep ASLR and DEP (DYNAMIC_BASE,
 #          NX_COMPAT; on x64 also HIGH_ENTROPY_VA, ASLR over the whole 64-bit
 #          address space), which ld sets by default and is told again here.
-#          mingw-w64 10 has no fortified C library to call.
 #
 # The libraries linked in from the dependency prefix are built with the same
 # (scripts/build-deps.sh, hardening_flags; on Linux also
-# -fstack-clash-protection), which tests/release checks in their archives.
+# -fstack-clash-protection), which tests/release checks in their archives
+# and in the linked module.
 #
 # JWTGEN_HARDENING=OFF builds without it, for measuring what it costs.
 option(JWTGEN_HARDENING "Harden the shipped module and command" ON)
@@ -43,6 +45,7 @@ endfunction()
 set(JWTGEN_HARDENING_COMPILE_OPTIONS "")
 set(JWTGEN_HARDENING_LINK_OPTIONS "")
 set(JWTGEN_HARDENING_LINK_RUNTIME "")
+set(JWTGEN_FORTIFY_LEVEL "")
 if(JWTGEN_HARDENING AND NOT MSVC)
     list(APPEND JWTGEN_HARDENING_COMPILE_OPTIONS -fstack-protector-strong)
     # At the link, the same option makes GCC's driver add libssp where the C
@@ -52,21 +55,26 @@ if(JWTGEN_HARDENING AND NOT MSVC)
         if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|i.86|x86)$")
             list(APPEND JWTGEN_HARDENING_COMPILE_OPTIONS -fcf-protection=full)
         endif()
-        # Fortified calls need the optimiser's object sizes, and glibc warns
-        # (an error here) without it; the sanitizers check those calls
-        # themselves and do not mix with fortified ones.
+        # glibc warns (an error here) of fortified calls without the
+        # optimiser; the sanitizers check those calls themselves and do not
+        # mix with fortified ones.
         if(NOT JWTGEN_SANITIZE)
             _jwtgen_fortify_level(JWTGEN_FORTIFY_LEVEL)
-            list(APPEND JWTGEN_HARDENING_COMPILE_OPTIONS
-                "$<$<NOT:$<CONFIG:Debug>>:-U_FORTIFY_SOURCE;-D_FORTIFY_SOURCE=${JWTGEN_FORTIFY_LEVEL}>")
         endif()
         list(APPEND JWTGEN_HARDENING_LINK_OPTIONS
             -Wl,-z,relro -Wl,-z,now -Wl,-z,noexecstack)
     else()
+        # mingw-w64's headers take any level above 1 as 2.
+        set(JWTGEN_FORTIFY_LEVEL 2)
         list(APPEND JWTGEN_HARDENING_LINK_OPTIONS -Wl,--dynamicbase -Wl,--nxcompat)
         if(CMAKE_SIZEOF_VOID_P EQUAL 8)
             list(APPEND JWTGEN_HARDENING_LINK_OPTIONS -Wl,--high-entropy-va)
         endif()
+    endif()
+    # Fortified calls need the optimiser's object sizes.
+    if(JWTGEN_FORTIFY_LEVEL)
+        list(APPEND JWTGEN_HARDENING_COMPILE_OPTIONS
+            "$<$<NOT:$<CONFIG:Debug>>:-U_FORTIFY_SOURCE;-D_FORTIFY_SOURCE=${JWTGEN_FORTIFY_LEVEL}>")
     endif()
 endif()
 

@@ -31,12 +31,10 @@ if(NOT EXISTS ${JWTGEN_DEPS_SOURCES_MANIFEST})
         "scripts/build-deps.sh; run it again (it builds a new prefix beside the old one)")
 endif()
 
-# The shipped programs: no link time in their headers, and a map of what
-# the link took from where, from which the tests learn what is linked in.
+# The shipped programs: no link time in their headers.
 foreach(program jwtgen jwtgen-cli)
     if(TARGET ${program})
-        target_link_options(${program} PRIVATE -Wl,--no-insert-timestamp
-            -Wl,-Map=${PROJECT_BINARY_DIR}/$<TARGET_FILE_NAME:${program}>.map)
+        target_link_options(${program} PRIVATE -Wl,--no-insert-timestamp)
     endif()
 endforeach()
 

@@ -675,16 +675,17 @@ TOOLCHAIN
 # (cmake/Hardening.cmake), in the terms of Debian's dpkg-buildflags:
 #   Linux  the stack protector (strong), _FORTIFY_SOURCE=2 (the libraries
 #          build optimised), stack clash protection and -fcf-protection
-#   MinGW  the stack protector (strong) alone, like ours: its
-#          __stack_chk_fail comes from GCC's libssp, which the final link
-#          takes (-fstack-protector-strong at the link, cmake/Dependencies.cmake).
-#          Windows probes every page of a frame larger than a page already
-#          (___chkstk_ms), and GCC 12 stops with an internal error on the
-#          x64 target's SEH unwind data when asked for stack clash
-#          protection: not used there.
+#   MinGW  the stack protector (strong) and _FORTIFY_SOURCE=2, like ours:
+#          __stack_chk_fail and the fortified calls (__memcpy_chk and the
+#          rest, which mingw-w64's headers call) come from GCC's libssp,
+#          which the final link takes (-fstack-protector-strong at the
+#          link, cmake/Dependencies.cmake). Windows probes every page of
+#          a frame larger than a page already (___chkstk_ms), and GCC 12
+#          stops with an internal error on the x64 target's SEH unwind
+#          data when asked for stack clash protection: not used there.
 hardening_flags() {
     if windows_target; then
-        echo "-fstack-protector-strong"
+        echo "-fstack-protector-strong -D_FORTIFY_SOURCE=2"
     else
         echo "-fstack-protector-strong -D_FORTIFY_SOURCE=2 -fstack-clash-protection -fcf-protection=full"
     fi

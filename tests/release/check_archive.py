@@ -37,21 +37,7 @@ import sys
 import zipfile
 
 import check_shipped
-
-# Which component an input of the link belongs to, by the library's name.
-# An input that none of these rules places fails the test: its licence is
-# then unaccounted for.
-LIBRARIES = {
-    "libcrypto": "openssl", "libssl": "openssl",
-    "libjansson": "jansson",
-    "libjwt": "libjwt",
-    "libb64": "libb64",
-    "libstdc++": "gcc-runtime", "libsupc++": "gcc-runtime", "libgcc": "gcc-runtime",
-    "libgcc_eh": "gcc-runtime", "libssp": "gcc-runtime", "libssp_nonshared": "gcc-runtime",
-    "crtbegin": "gcc-runtime", "crtend": "gcc-runtime",
-    "libpthread": "winpthreads", "libwinpthread": "winpthreads",
-}
-BUILT_FROM_SOURCE = {"openssl", "jansson", "libjwt", "libb64"}
+from link_map import BUILT_FROM_SOURCE, component_of, linked_inputs
 
 failures = []
 
@@ -59,30 +45,6 @@ failures = []
 def fail(text):
     failures.append(text)
     print("FAIL", text)
-
-
-def linked_inputs(map_path):
-    """Archives whose members the link took, and objects it loaded."""
-    inputs = set()
-    with open(map_path, encoding="utf-8", errors="replace") as f:
-        text = f.read()
-    included, _, rest = text.partition("Linker script and memory map")
-    for match in re.finditer(r"^(\S+?\.a)\(", included, re.M):
-        inputs.add(os.path.normpath(match.group(1)))
-    for match in re.finditer(r"^LOAD (\S+\.(?:o|obj))$", rest, re.M):
-        inputs.add(os.path.normpath(match.group(1)))
-    return inputs
-
-
-def component_of(path, sysroot_libs):
-    if not os.path.isabs(path):
-        return "jwtgen"  # the build's own objects
-    stem = os.path.basename(path).split(".")[0]
-    if stem in LIBRARIES:
-        return LIBRARIES[stem]
-    if os.path.dirname(path).endswith(sysroot_libs):
-        return "mingw-w64-runtime"  # start-up code, mingwex, import stubs
-    return None
 
 
 def check_sums(archive, sums):
@@ -246,6 +208,7 @@ def main():
         for path in linked_inputs(map_path):
             component = component_of(path, args.sysroot_libs)
             if component is None:
+                # Its licence is then unaccounted for.
                 fail(f"{os.path.basename(map_path)}: {path} is linked in, and no component is known for it")
             else:
                 components.setdefault(component, set()).add(os.path.basename(path))

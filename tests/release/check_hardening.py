@@ -2,8 +2,10 @@
 """Reads built binaries and checks the hardening they were built with.
 
   check_hardening.py elf [--fortify] [--cet endbr64|endbr32] FILE...
-  check_hardening.py pe [--machine i386|amd64] FILE...
+  check_hardening.py pe [--fortify] [--machine i386|amd64] FILE...
   check_hardening.py archives [--nm NM] [--cet any] LIBRARY.a...
+  check_hardening.py linked --map FILE.map [--objdump OBJDUMP]
+                            [--sysroot-libs DIR] [--require COMPONENT]... FILE
 
 ELF (Linux): the stack protector's __stack_chk_fail imported, with
 --fortify at least one fortified __*_chk call imported, with --cet the
@@ -15,8 +17,10 @@ PE (MinGW): DllCharacteristics with DYNAMIC_BASE and NX_COMPAT, read from
 the optional header, and for a 64-bit (PE32+) file HIGH_ENTROPY_VA too; with
 --machine, the file header's machine (i386 for 32-bit x86, amd64 for x64);
 and the stack protector linked in: its __stack_chk_fail and
-__stack_chk_guard among the symbols and called from the code. Give the
-unstripped build, not the archive's stripped copy.
+__stack_chk_guard among the symbols and called from the code; with
+--fortify, fortified __*_chk calls (_FORTIFY_SOURCE) called from the code
+and carried in the file. Give the unstripped build, not the archive's
+stripped copy.
 
 Archives (the dependency prefix's static libraries, linked into the module):
 each has objects that call the stack protector's __stack_chk_fail, which
@@ -24,11 +28,24 @@ only objects compiled with it do (the count is printed), but for a library
 with nothing the protector guards (NOTHING_TO_PROTECT); with --cet, every
 object of an ELF archive marked for indirect branch tracking (IBT), which
 only -fcf-protection marks.
+
+Linked (the module as linked, with the link's map beside it): the functions
+that call __stack_chk_fail, and those that call a fortified __*_chk, counted
+per component they come from, which the map says (the section each call
+lies in, and the input it was taken from): ours and each library built from
+source must have protected functions, but for a library with nothing the
+protector guards; each --require component must have code in the file; and
+every such call must lie in a section the map places (else the map is not
+this file's). The counts are printed.
 """
+import bisect
+import os
 import re
 import struct
 import subprocess
 import sys
+
+from link_map import BUILT_FROM_SOURCE, LIBRARIES, code_sections, component_of
 
 IMAGE_DLLCHARACTERISTICS_HIGH_ENTROPY_VA = 0x0020
 IMAGE_DLLCHARACTERISTICS_DYNAMIC_BASE = 0x0040
@@ -43,7 +60,14 @@ MIN_PROTECTED_CALLS = 10
 
 # Libraries none of whose functions the strong stack protector guards: no
 # array on the stack, no local whose address is taken.
-NOTHING_TO_PROTECT = {"libb64.a": "cencode and cdecode work through their callers' buffers"}
+NOTHING_TO_PROTECT = {"libb64": "cencode and cdecode work through their callers' buffers"}
+
+# A call, in objdump's disassembly, of the stack protector's failure (on
+# 32-bit x86 ELF through glibc's __stack_chk_fail_local; COFF names of 32-bit
+# x86 carry one more underscore) or of a fortified function.
+FUNCTION_START = re.compile(r"^([0-9a-f]+) <(.+)>:$")
+CALL = re.compile(r"^\s*([0-9a-f]+):\s+call\S*\s.*<_*(\w+?)(?:@plt)?>\s*$")
+STACK_PROTECTOR = {"stack_chk_fail", "stack_chk_fail_local"}
 
 failures = []
 
@@ -56,6 +80,14 @@ def run(*command):
     return subprocess.run(command, check=True, capture_output=True, text=True).stdout
 
 
+def is_fortified(name):
+    """A fortified call: __memcpy_chk and the like, not the stack
+    protector's __stack_chk_fail; or __chk_fail, which mingw-w64's headers
+    call from the checks they write inline (snprintf and the like)."""
+    name = name.lstrip("_")
+    return name == "chk_fail" or (bool(re.fullmatch(r"\w+_chk", name)) and name not in STACK_PROTECTOR)
+
+
 def check_elf(path, fortify, cet):
     imported = set()
     for line in run("readelf", "--dyn-syms", "-W", path).splitlines():
@@ -64,7 +96,7 @@ def check_elf(path, fortify, cet):
             imported.add(fields[7].split("@")[0])
     if "__stack_chk_fail" not in imported:
         fail(path, "imports no __stack_chk_fail (no stack protector)")
-    fortified = sorted(n for n in imported if re.fullmatch(r"__\w+_chk", n) and n != "__stack_chk_fail")
+    fortified = sorted(n for n in imported if is_fortified(n))
     if fortify and not fortified:
         fail(path, "imports no fortified __*_chk call (_FORTIFY_SOURCE)")
 
@@ -107,7 +139,22 @@ def pe_headers(path):
     return machine, magic, struct.unpack_from("<H", data, optional + 70)[0]
 
 
-def check_pe(path, objdump, machine_name):
+def calls_in(path, objdump):
+    """(address, callee without leading underscores, calling function) of
+    every direct call in the code."""
+    calls, function = [], None
+    for line in run(objdump, "-d", "--no-show-raw-insn", path).splitlines():
+        start = FUNCTION_START.match(line)
+        if start:
+            function = start.group(2)
+            continue
+        call = CALL.match(line)
+        if call:
+            calls.append((int(call.group(1), 16), call.group(2).lstrip("_"), function))
+    return calls
+
+
+def check_pe(path, objdump, machine_name, fortify):
     machine, magic, flags = pe_headers(path)
     if machine_name and machine != MACHINES[machine_name]:
         fail(path, f"its machine is {machine:#06x}, not {machine_name} ({MACHINES[machine_name]:#06x})")
@@ -122,13 +169,21 @@ def check_pe(path, objdump, machine_name):
     for name in ("__stack_chk_fail", "__stack_chk_guard"):
         if not re.search(r"\s_?" + name + r"$", symbols, re.M):
             fail(path, f"has no {name} (no stack protector)")
-    calls = len(re.findall(r"call\s.*<_?__stack_chk_fail>", run(objdump, "-d", path)))
+    called = [name for _, name, _ in calls_in(path, objdump)]
+    calls = sum(1 for name in called if name in STACK_PROTECTOR)
     if calls < MIN_PROTECTED_CALLS:
         fail(path, f"calls __stack_chk_fail from {calls} places only")
+    fortified = sorted({name for name in called if is_fortified(name)})
+    if fortify and not fortified:
+        fail(path, "calls no fortified __*_chk function (_FORTIFY_SOURCE)")
+    for name in fortified:
+        if not re.search(r"\s_*" + name + r"$", symbols, re.M):
+            fail(path, f"calls {name} but does not carry it")
     # Linked in: a libssp-0.dll beside the DLL is not shipped.
     if re.search(r"DLL Name:\s*libssp", run(objdump, "-p", path), re.I):
         fail(path, "imports libssp's DLL instead of carrying the stack protector")
-    print(f"{path}: DllCharacteristics {flags:#06x}, {calls} calls of __stack_chk_fail")
+    print(f"{path}: DllCharacteristics {flags:#06x}, {calls} calls of __stack_chk_fail, "
+          f"fortified calls {', '.join(fortified) or 'none'}")
 
 
 def protected_objects(path, nm):
@@ -167,7 +222,7 @@ def unmarked_objects(path):
 
 def check_archive(path, nm, cet):
     protected, members = protected_objects(path, nm)
-    name = path.rsplit("/", 1)[-1]
+    name = LIBRARIES.get(os.path.basename(path).split(".")[0])
     if not protected and name not in NOTHING_TO_PROTECT:
         fail(path, f"none of its {len(members)} objects calls __stack_chk_fail (built without the stack protector)")
     text = f"{path}: {len(protected)} of {len(members)} objects stack-protected"
@@ -181,9 +236,44 @@ def check_archive(path, nm, cet):
     print(text)
 
 
+def check_linked(path, map_path, objdump, sysroot_libs, required):
+    sections = code_sections(map_path)
+    starts = [start for start, _, _ in sections]
+    has_code = {component_of(input, sysroot_libs) or "other" for _, _, input in sections}
+    protected, fortified, unplaced = {}, {}, []
+    for address, callee, function in calls_in(path, objdump):
+        if callee not in STACK_PROTECTOR and not is_fortified(callee):
+            continue
+        at = bisect.bisect_right(starts, address) - 1
+        if at < 0 or address >= sections[at][1]:
+            unplaced.append(f"{function} at {address:#x}")
+            continue
+        component = component_of(sections[at][2], sysroot_libs) or "other"
+        counts = protected if callee in STACK_PROTECTOR else fortified
+        counts.setdefault(component, set()).add(function)
+    if unplaced:
+        fail(path, f"{map_path} places no code section at {', '.join(unplaced[:5])} "
+                   "(the map is not of this link)")
+    for component in sorted(required):
+        if component not in has_code:
+            fail(path, f"{map_path} shows no code of {component} linked in")
+    for component in sorted(has_code & (BUILT_FROM_SOURCE | {"jwtgen"})):
+        if not protected.get(component) and component not in NOTHING_TO_PROTECT:
+            fail(path, f"none of the functions linked in from {component} calls __stack_chk_fail "
+                       "(built without the stack protector)")
+    print(f"{path}: functions calling __stack_chk_fail, and a fortified __*_chk, by component:")
+    for component in sorted(has_code):
+        text = (f"  {component}: {len(protected.get(component, ()))} stack-protected, "
+                f"{len(fortified.get(component, ()))} fortified")
+        if not protected.get(component) and component in NOTHING_TO_PROTECT:
+            text += f" ({NOTHING_TO_PROTECT[component]})"
+        print(text)
+
+
 def main(argv):
     kind, rest = argv[1], argv[2:]
     fortify, cet, objdump, machine, nm = False, None, "objdump", None, "nm"
+    map_path, sysroot_libs, required = None, None, set()
     files = []
     while rest:
         arg = rest.pop(0)
@@ -195,6 +285,12 @@ def main(argv):
             objdump = rest.pop(0)
         elif arg == "--nm":
             nm = rest.pop(0)
+        elif arg == "--map":
+            map_path = rest.pop(0)
+        elif arg == "--sysroot-libs":
+            sysroot_libs = rest.pop(0)
+        elif arg == "--require":
+            required.add(rest.pop(0))
         elif arg == "--machine":
             machine = rest.pop(0)
             if machine not in MACHINES:
@@ -202,7 +298,7 @@ def main(argv):
                 return 2
         else:
             files.append(arg)
-    if not files:
+    if not files or (kind == "linked") != bool(map_path):
         print(__doc__, file=sys.stderr)
         return 2
     for path in files:
@@ -210,8 +306,10 @@ def main(argv):
             check_elf(path, fortify, cet)
         elif kind == "archives":
             check_archive(path, nm, cet)
+        elif kind == "linked":
+            check_linked(path, map_path, objdump, sysroot_libs, required)
         else:
-            check_pe(path, objdump, machine)
+            check_pe(path, objdump, machine, fortify)
     for line in failures:
         print("FAIL", line)
     return 1 if failures else 0
