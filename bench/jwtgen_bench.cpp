@@ -622,7 +622,7 @@ void PartModuleFresh(benchmark::State& state, FreshPart part)
     const HostKey key(kAlgorithms[0]);
     const JWT::CreateJWTGeneratorFn factory = Factory();
     for (auto _ : state) {
-        const Generator generator(factory);
+        Generator generator(factory);  // not const: DoNotOptimize takes its pointer by reference
         bool ok = generator.g != nullptr;
         if (ok && part == FreshPart::Keyed)
             ok = Key(generator.g, key, kAlgorithms[0]);

@@ -95,8 +95,14 @@ for file in "${wanted[@]}" share/doc/jwtgen/copyright share/doc/jwtgen/changelog
 done
 depends=$(dpkg-deb -f "$deb" Depends)
 names=$(sed 's/ *([^)]*)//g' <<<"$depends" | tr ',' '\n' | tr -d ' ')
-for package in libc6 libssl3 libstdc++6 libgcc-s1; do
-    grep -qxF "$package" <<<"$names" || fail "the .deb's Depends ($depends) lacks $package"
+# libcrypto is in libssl3 on Debian 12 and in libssl3t64 on Debian 13,
+# renamed by its 64-bit time transition: either name of a/b will do.
+for package in libc6 libssl3/libssl3t64 libstdc++6 libgcc-s1; do
+    found=no
+    for name in ${package//\// }; do
+        ! grep -qxF "$name" <<<"$names" || found=yes
+    done
+    [ "$found" = yes ] || fail "the .deb's Depends ($depends) lacks $package"
 done
 if command -v lintian >/dev/null 2>&1; then
     errors=$(lintian "$deb" 2>/dev/null | grep '^E:' || true)
