@@ -22,9 +22,9 @@
 // When it can go: it is compiled only where the configure-time probe finds
 // an unfixed Jansson (JWTGEN_JANSSON_NEEDS_GUARD); every Jansson our own
 // builds link carries the fix (scripts/patches/jansson). Once issue 362 is
-// fixed in the Jansson releases builds may use, delete this file, its
-// source line and definition in wrapper/CMakeLists.txt and the blocks that
-// name JWTGEN_JANSSON_NEEDS_GUARD.
+// fixed in the Jansson releases builds may use, delete this file and
+// unfixed_jansson_{guard,lexer}.cpp, their lines in wrapper/CMakeLists.txt
+// and the blocks that name JWTGEN_JANSSON_NEEDS_GUARD.
 #ifndef JWTGEN_WRAPPER_UNFIXED_JANSSON_GUARD_H
 #define JWTGEN_WRAPPER_UNFIXED_JANSSON_GUARD_H
 
@@ -51,6 +51,14 @@ bool ParseAtRisk(const char* text);
 // only), read so that a failed growth fails the parse; null when the text
 // is refused or memory ran out.
 json_t* ParsePadded(const char* text);
+
+// Whether a name at the top of the object text holds is long enough that
+// the library could store it under another name, or is empty.
+bool NamesAtRisk(const char* text);
+
+// Whether room for the library's own parse of a text with this longest
+// token can be had now.
+bool RoomForLibraryParse(size_t longestToken);
 
 } // namespace UnfixedJansson
 } // namespace JWT
