@@ -55,8 +55,11 @@ bool TakePublicKey(EVP_PKEY* publicKey, VerifyKey* key)
     if (EVP_PKEY_is_a(publicKey, "RSA")) {
         key->kind = KeyKind::Rsa;
         key->bits = EVP_PKEY_get_bits(publicKey);
-    } else if (EVP_PKEY_is_a(publicKey, "EC") || EVP_PKEY_is_a(publicKey, "ED25519")) {
-        key->kind = EVP_PKEY_is_a(publicKey, "EC") ? KeyKind::Ec : KeyKind::Edwards;
+    } else if (EVP_PKEY_is_a(publicKey, "EC")) {
+        key->kind = KeyKind::Ec;
+        key->curve = CurveOf(publicKey);
+    } else if (EVP_PKEY_is_a(publicKey, "ED25519")) {
+        key->kind = KeyKind::Edwards;
         key->curve = CurveOf(publicKey);
     } else {
         return false;
