@@ -57,6 +57,21 @@ void CheckDisplay(const std::string& text)
         Fail(("the display reads back as another value:\n" + shown.text).c_str(), text);
 }
 
+// The token's header as the document's reading holds it. An integer of the
+// payload beyond Jansson's range has the whole document read with every
+// integer as a real (LoadJson), the header's too; then so is the header.
+jwtgen_host::JsonValue HeaderAsRead(const std::string& document, const jwtgen_host::ParsedToken& parsed)
+{
+    json_error_t error;
+    jwtgen_host::JsonValue exact(json_loadb(document.data(), document.size(), JSON_ALLOW_NUL, &error));
+    if (exact || json_error_code(&error) != json_error_numeric_overflow)
+        return jwtgen_host::JsonValue(json_incref(parsed.header.get()));
+    char* text = json_dumps(parsed.header.get(), JSON_COMPACT);
+    jwtgen_host::JsonValue header(text != nullptr ? json_loads(text, JSON_DECODE_INT_AS_REAL, &error) : nullptr);
+    free(text);
+    return header;
+}
+
 void CheckToken(const std::string& token)
 {
     for (const bool asJson : {false, true}) {
@@ -78,7 +93,7 @@ void CheckToken(const std::string& token)
         jwtgen_host::ParsedToken parsed;
         if (!jwtgen_host::ParseToken(token, "decode", &parsed, &error))
             Fail("DecodeToken takes a token ParseToken refuses", token);
-        if (!json_equal(json_object_get(document.get(), "header"), parsed.header.get()))
+        if (!json_equal(json_object_get(document.get(), "header"), HeaderAsRead(decoded.text, parsed).get()))
             Fail(("--json's header is not the token's:\n" + decoded.text).c_str(), token);
     }
 }
